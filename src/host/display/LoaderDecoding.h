@@ -1,0 +1,40 @@
+// Image decoding behind host::display::Loader: PNG, JPEG and GIF (first frame) from bytes in
+// memory into unpremultiplied 32-bit ARGB pixels. No exceptions leave these functions: a
+// failure is reported in `error`, with a text that names the format and what is wrong.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace host::display {
+
+// The largest image a decoder accepts; checked from the header, before any pixel memory is
+// allocated.
+struct ImageLimits {
+  int maxSide = 8191;
+  std::int64_t maxPixels = 16777215;
+};
+
+struct DecodedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint32_t> argb;  // row-major, width * height, 0xAARRGGBB, not premultiplied
+  std::string error;                // empty on success
+
+  bool ok() const { return error.empty(); }
+};
+
+enum class ImageFormat { Unknown, Png, Jpeg, Gif };
+
+// The format a byte sequence starts with, by signature only.
+ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes);
+
+DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+DecodedImage decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+DecodedImage decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+DecodedImage decodeGif(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+
+}  // namespace host::display
