@@ -1,0 +1,177 @@
+#include "host/media/AudioOutput.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace host::media {
+
+namespace {
+
+// The output format every sound is decoded to: no conversion at play time.
+constexpr int kFrequency = 44100;
+constexpr Uint16 kFormat = AUDIO_S16SYS;
+constexpr int kOutputChannels = 2;
+constexpr int kBufferFrames = 1024;
+
+double clampUnit(double v, double lo) {
+  if (!(v >= lo)) return lo;  // also NaN
+  return v > 1.0 ? 1.0 : v;
+}
+
+}  // namespace
+
+double PcmData::lengthMs() const {
+  if (frameBytes == 0 || frequency <= 0) return 0;
+  return double(bytes.size() / frameBytes) * 1000.0 / frequency;
+}
+
+std::size_t PcmData::offsetOf(double ms) const {
+  if (frameBytes == 0 || !(ms > 0)) return 0;
+  const std::size_t frames = bytes.size() / frameBytes;
+  const double frame = std::floor(ms * frequency / 1000.0);
+  if (frame >= double(frames)) return frames * frameBytes;
+  return std::size_t(frame) * frameBytes;
+}
+
+AudioOutput& AudioOutput::instance() {
+  static AudioOutput output;
+  return output;
+}
+
+AudioOutput::~AudioOutput() { close(); }
+
+bool AudioOutput::open() {
+  if (mOpen) return true;
+  if (mTried) return false;
+  mTried = true;
+  mOpen = openDevice();
+  return mOpen;
+}
+
+bool AudioOutput::openDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    mError = SDL_GetError();
+    return false;
+  }
+  Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  // The format is fixed (no allowed changes): SDL converts for the device.
+  if (Mix_OpenAudioDevice(kFrequency, kFormat, kOutputChannels, kBufferFrames, nullptr, 0) != 0) {
+    // No usable device (a server without sound hardware): play into the
+    // silent driver so that playback and its timing behave all the same.
+    if (SDL_AudioInit("dummy") != 0 ||
+        Mix_OpenAudioDevice(kFrequency, kFormat, kOutputChannels, kBufferFrames, nullptr, 0) != 0) {
+      mError = Mix_GetError();
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      return false;
+    }
+  }
+  const char* driver = SDL_GetCurrentAudioDriver();
+  mSilent =
+      driver == nullptr || std::strcmp(driver, "dummy") == 0 || std::strcmp(driver, "disk") == 0;
+  mFrequency = kFrequency;
+  mFrameBytes = kOutputChannels * SDL_AUDIO_BITSIZE(kFormat) / 8;
+  Mix_AllocateChannels(kChannels);
+  mSlots.assign(kChannels, Slot{});
+  mError.clear();
+  return true;
+}
+
+std::shared_ptr<const PcmData> AudioOutput::decode(std::span<const std::uint8_t> data) {
+  if (!open()) return nullptr;
+  if (data.empty() || data.size() > std::size_t(INT_MAX)) {
+    mError = data.empty() ? "no sound data" : "sound data too large";
+    return nullptr;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
+  if (rw == nullptr) {
+    mError = SDL_GetError();
+    return nullptr;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+  if (chunk == nullptr) {
+    mError = Mix_GetError();
+    return nullptr;
+  }
+  auto pcm = std::make_shared<PcmData>();
+  pcm->bytes.assign(chunk->abuf, chunk->abuf + chunk->alen);
+  pcm->frequency = mFrequency;
+  pcm->frameBytes = mFrameBytes;
+  Mix_FreeChunk(chunk);
+  return pcm;
+}
+
+int AudioOutput::start(std::shared_ptr<const PcmData> data, double startMs, int plays) {
+  if (!open() || data == nullptr) return -1;
+  int channel = -1;
+  for (int i = 0; i < int(mSlots.size()); ++i) {
+    if (mSlots[i].data == nullptr) {
+      channel = i;
+      break;
+    }
+  }
+  if (channel < 0) return -1;
+  Slot& slot = mSlots[channel];
+  slot.data = std::move(data);
+  const std::size_t offset = slot.data->offsetOf(startMs);
+  const std::size_t remaining = slot.data->bytes.size() - offset;
+  // Nothing left to hear (a start at or past the end): the channel is still
+  // reserved so that its owner can finish it like any other.
+  if (remaining == 0 || remaining > std::size_t(UINT32_MAX)) return channel;
+  auto* samples = const_cast<Uint8*>(slot.data->bytes.data() + offset);
+  slot.chunk = Mix_QuickLoad_RAW(samples, Uint32(remaining));
+  if (slot.chunk == nullptr) return channel;
+  Mix_Volume(channel, MIX_MAX_VOLUME);
+  Mix_SetPanning(channel, 255, 255);
+  Mix_PlayChannel(channel, slot.chunk, plays > 1 ? plays - 1 : 0);
+  return channel;
+}
+
+void AudioOutput::halt(int channel) {
+  if (channel < 0 || channel >= int(mSlots.size())) return;
+  Slot& slot = mSlots[channel];
+  if (slot.chunk != nullptr) {
+    Mix_HaltChannel(channel);
+    Mix_FreeChunk(slot.chunk);  // a view: frees the header only
+    slot.chunk = nullptr;
+  }
+  slot.data.reset();
+}
+
+void AudioOutput::setLevels(int channel, double volume, double pan) {
+  if (channel < 0 || channel >= int(mSlots.size()) || mSlots[channel].data == nullptr) return;
+  const int v = int(std::lround(clampUnit(volume, 0.0) * MIX_MAX_VOLUME));
+  const double p = clampUnit(pan, -1.0);
+  const auto left = Uint8(std::lround(255 * (p > 0 ? 1 - p : 1.0)));
+  const auto right = Uint8(std::lround(255 * (p < 0 ? 1 + p : 1.0)));
+  Mix_Volume(channel, v);
+  Mix_SetPanning(channel, left, right);
+}
+
+int AudioOutput::mixerVolume(int channel) const {
+  if (!mOpen || channel < 0 || channel >= int(mSlots.size())) return 0;
+  return Mix_Volume(channel, -1);
+}
+
+int AudioOutput::busyChannels() const {
+  int n = 0;
+  for (const Slot& slot : mSlots) n += slot.data != nullptr;
+  return n;
+}
+
+void AudioOutput::close() {
+  if (mOpen) {
+    for (int i = 0; i < int(mSlots.size()); ++i) halt(i);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  }
+  mSlots.clear();
+  mOpen = false;
+  mTried = false;
+  mSilent = false;
+}
+
+}  // namespace host::media
