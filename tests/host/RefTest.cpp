@@ -45,7 +45,11 @@ struct ThrowingAfterWeak : Counted {
 
 // A destructor that hands out `this` must neither revive nor double-delete.
 struct RefInDestructor : Counted {
-  ~RefInDestructor() override { Ref<RefInDestructor> self(this); }
+  static inline Weak<RefInDestructor> madeInDestructor;
+  ~RefInDestructor() override {
+    Ref<RefInDestructor> self(this);
+    madeInDestructor = this;
+  }
 };
 
 TEST(Ref, LastRefDeletesAndWeakReadsNull) {
@@ -110,6 +114,19 @@ TEST(Ref, DestructorHandingOutThisIsSafe) {
   }
   EXPECT_EQ(Counted::alive, 0);
   EXPECT_TRUE(weak.expired());
+  EXPECT_TRUE(RefInDestructor::madeInDestructor.expired());
+  RefInDestructor::madeInDestructor.reset();
+}
+
+TEST(Ref, WeakFirstMadeInDestructorReadsNull) {
+  struct Probe : Counted {
+    bool* sawNull;
+    explicit Probe(bool* s) : sawNull(s) {}
+    ~Probe() override { *sawNull = Weak<Probe>(this).get() == nullptr; }
+  };
+  bool sawNull = false;
+  make<Probe>(&sawNull);
+  EXPECT_TRUE(sawNull);
 }
 
 TEST(Weak, CopiesAndComparisonFollowTheObject) {

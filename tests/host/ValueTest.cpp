@@ -1,8 +1,10 @@
 // ECMAScript conversions of Value and the number/text helpers.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "host/core/Array.h"
@@ -20,6 +22,14 @@ struct NumberCase {
   const char* text;
   double expected;
 };
+
+// Test names show the text with every other character as '_'.
+void PrintTo(const NumberCase& c, std::ostream* os) {
+  *os << '[';
+  for (const char* p = c.text; *p; ++p)
+    *os << (std::isalnum(static_cast<unsigned char>(*p)) || *p == '.' || *p == '-' ? *p : '_');
+  *os << ']';
+}
 
 class ToNumberOfText : public testing::TestWithParam<NumberCase> {};
 TEST_P(ToNumberOfText, Converts) {
@@ -52,6 +62,8 @@ struct IntCase {
   uint32_t uint32;
 };
 
+void PrintTo(const IntCase& c, std::ostream* os) { *os << c.in; }
+
 class ToInt32Uint32 : public testing::TestWithParam<IntCase> {};
 TEST_P(ToInt32Uint32, Wraps) {
   const IntCase& c = GetParam();
@@ -73,6 +85,8 @@ struct TextCase {
   double in;
   const char* text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.text; }
 
 class NumberToText : public testing::TestWithParam<TextCase> {};
 TEST_P(NumberToText, Formats) {

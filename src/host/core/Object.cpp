@@ -70,7 +70,11 @@ void Object::releaseRef() const noexcept {
 }
 
 detail::WeakControl* Object::weakControl() const {
-  if (!weak_) weak_ = new detail::WeakControl();
+  if (!weak_) {
+    weak_ = new detail::WeakControl();
+    // A Weak first made by a destructor reads null like any other.
+    weak_->alive = refs_ < kDestroying;
+  }
   return weak_;
 }
 
