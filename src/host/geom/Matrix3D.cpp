@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
+
+#include "host/core/Error.h"
+#include "host/core/RuntimeErrors.h"
 
 namespace host::geom {
 
@@ -36,7 +38,7 @@ RawData translation(double x, double y, double z) {
 RawData rotation(double degrees, const Vector3D& axis, const Vector3D* pivot) {
   Vector3D n = axis;
   if (!(n.normalize() > 0)) {
-    throw std::invalid_argument("Matrix3D rotation axis must have a length");
+    throw host::ArgumentError("Rotation axis must have a length");
   }
   double angle = degrees / 180 * std::numbers::pi;
   double c = std::cos(angle);
@@ -89,7 +91,8 @@ void Matrix3D::copyRawDataTo(std::vector<double>& vector, std::size_t index, boo
 
 void Matrix3D::copyRawDataFrom(std::span<const double> vector, std::size_t index, bool transpose) {
   if (index > vector.size() || vector.size() - index < 16) {
-    throw std::out_of_range("Matrix3D raw data needs 16 entries from the index on");
+    throw host::runtime_errors::indexOutOfRange(static_cast<double>(index) + 15,
+                                                static_cast<double>(vector.size()));
   }
   for (int i = 0; i < 16; ++i) {
     int to = transpose ? (i % 4) * 4 + i / 4 : i;

@@ -34,8 +34,8 @@ class Matrix3D {
   void copyRawDataTo(std::vector<double>& vector, std::size_t index = 0,
                      bool transpose = false) const;
   // Reads 16 entries from `vector` starting at `index`; with `transpose` they
-  // are read row by row. Throws std::out_of_range when fewer than 16 entries follow
-  // `index`; the matrix is then unchanged.
+  // are read row by row. Fewer than 16 entries from `index` on throw the
+  // runtime's index error (a RangeError) and leave the matrix unchanged.
   void copyRawDataFrom(std::span<const double> vector, std::size_t index = 0,
                        bool transpose = false);
 
@@ -48,7 +48,7 @@ class Matrix3D {
   // Rotation by `degrees` about `axis` through the origin, or through
   // `pivotPoint` when one is given. Positive angles turn the x axis towards
   // the y axis for a rotation about the z axis. The axis may have any length
-  // but zero (or not-a-number): such an axis throws std::invalid_argument.
+  // but zero (or not-a-number): such an axis throws ArgumentError.
   void appendRotation(double degrees, const Vector3D& axis, const Vector3D* pivotPoint = nullptr);
   void prependRotation(double degrees, const Vector3D& axis, const Vector3D* pivotPoint = nullptr);
 

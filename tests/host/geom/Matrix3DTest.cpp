@@ -4,8 +4,9 @@
 
 #include <cmath>
 #include <numbers>
-#include <stdexcept>
 #include <vector>
+
+#include "host/core/Error.h"
 
 namespace host::geom {
 namespace {
@@ -110,7 +111,7 @@ TEST(Matrix3D, InvertUndoesTheTransform) {
 
 TEST(Matrix3D, RotationWithoutAnAxisIsRejected) {
   Matrix3D m;
-  EXPECT_THROW(m.appendRotation(45, Vector3D()), std::invalid_argument);
+  EXPECT_THROW(m.appendRotation(45, Vector3D()), host::ArgumentError);
   EXPECT_EQ(m.rawData(), Matrix3D().rawData());
 }
 
@@ -151,8 +152,8 @@ TEST(Matrix3D, CopiesRawDataWithIndexAndTranspose) {
 TEST(Matrix3D, ShortRawDataIsRejectedWithoutChange) {
   Matrix3D m;
   std::vector<double> tooShort(16, 7.0);
-  EXPECT_THROW(m.copyRawDataFrom(tooShort, 1), std::out_of_range);
-  EXPECT_THROW(m.copyRawDataFrom(tooShort, 40), std::out_of_range);
+  EXPECT_THROW(m.copyRawDataFrom(tooShort, 1), host::RangeError);
+  EXPECT_THROW(m.copyRawDataFrom(tooShort, 40), host::RangeError);
   EXPECT_EQ(m.rawData(), Matrix3D().rawData());
 }
 
