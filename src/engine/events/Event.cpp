@@ -75,7 +75,7 @@ void Event::toPool(const host::Ref<Event>& event) {
   pool().push_back(event);
 }
 
-void Event::clearPool() { pool().clear(); }
+void Event::resetForTests() { pool().clear(); }
 
 size_t Event::poolSize() { return pool().size(); }
 

@@ -57,7 +57,8 @@ class Event : public host::Object {
   void stopImmediatePropagation();
 
   // [ClassName type="type" bubbles=false], with the class name of the
-  // concrete event without its package.
+  // concrete event without its package: each event subclass declares its own
+  // staticClassInfo()/classInfo() pair so that it is named here.
   std::string toString() const override;
 
   bool bubbles() const { return mBubbles; }
@@ -85,7 +86,7 @@ class Event : public host::Object {
   // Throws the null-reference error for a null event.
   static void toPool(const host::Ref<Event>& event);
   // Empties the pool (test isolation).
-  static void clearPool();
+  static void resetForTests();
   static size_t poolSize();
 
  private:

@@ -163,6 +163,6 @@ bool EventDispatcher::hasEventListener(std::string_view type) const {
   return it != mEventListeners->end() && !it->second->empty();
 }
 
-void EventDispatcher::clearBubbleChains() { bubbleChains().clear(); }
+void EventDispatcher::resetForTests() { bubbleChains().clear(); }
 
 }  // namespace engine::events

@@ -61,7 +61,7 @@ class EventDispatcher : public virtual host::Object {
   // which is fixed (and held) before the first listener runs.
   virtual void bubbleEvent(Event* event);
   // Empties the pool of bubble chains (test isolation).
-  static void clearBubbleChains();
+  static void resetForTests();
 
  private:
   using ListenerList = std::vector<host::Function>;

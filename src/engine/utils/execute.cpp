@@ -4,6 +4,11 @@ namespace engine::utils {
 
 void execute(const host::Function& func, std::span<const host::Value> args) {
   if (!func) return;
+  // A rest parameter declares no parameter: it receives nothing.
+  if (func.acceptsAnyCount()) {
+    func.call();
+    return;
+  }
   func.callPadded(args);
 }
 

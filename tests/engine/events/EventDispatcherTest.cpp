@@ -30,8 +30,8 @@ class Node : public EventDispatcher {
 
 class EventDispatcherTest : public testing::Test {
  protected:
-  void SetUp() override { Event::clearPool(); }
-  void TearDown() override { Event::clearPool(); }
+  void SetUp() override { Event::resetForTests(); }
+  void TearDown() override { Event::resetForTests(); }
 
   // A listener that appends `name` to the log.
   Function logger(const std::string& name) {

@@ -73,6 +73,10 @@ TEST(Execute, PassesExactlyTheDeclaredCount) {
   execute(Function([&] { ++calls; }), {Value(1)});
   EXPECT_EQ(calls, 1);
   execute(Function(), {Value(1)});  // nothing to call
+
+  size_t restCount = 99;
+  execute(Function([&](std::span<const Value> rest) { restCount = rest.size(); }), {Value(1)});
+  EXPECT_EQ(restCount, 0u);
 }
 
 TEST(FormatString, FillsPlaceholdersInIndexOrder) {
