@@ -1,0 +1,81 @@
+#include "engine/display/Stage.h"
+
+#include <cmath>
+
+#include "engine/utils/MatrixUtil.h"
+#include "host/core/ClassInfo.h"
+
+namespace engine::display {
+
+using host::geom::Matrix3D;
+using host::geom::Point;
+using host::geom::Vector3D;
+
+Stage::Stage(int width, int height, uint32_t color)
+    : mWidth(width),
+      mHeight(height),
+      mColor(color),
+      mEnterFrameEvent(host::make<events::EnterFrameEvent>(events::Event::ENTER_FRAME, 0.0)) {}
+
+const host::ClassInfo& Stage::staticClassInfo() {
+  static const host::ClassInfo info(
+      "engine.display::Stage", &DisplayObjectContainer::staticClassInfo(), host::ClassKind::Sealed,
+      [](host::PropertyTable& t) {
+        t.add("color", &Stage::color, &Stage::setColor);
+        t.add("stageWidth", &Stage::stageWidth, &Stage::setStageWidth);
+        t.add("stageHeight", &Stage::stageHeight, &Stage::setStageHeight);
+        t.add("focalLength", &Stage::focalLength, &Stage::setFocalLength);
+        t.add("fieldOfView", &Stage::fieldOfView, &Stage::setFieldOfView);
+      });
+  return info;
+}
+
+const host::ClassInfo& Stage::classInfo() const { return staticClassInfo(); }
+
+void Stage::advanceTime(double passedTime) {
+  mEnterFrameEvent->reset(events::Event::ENTER_FRAME, false, passedTime);
+  broadcastEvent(mEnterFrameEvent);
+}
+
+void Stage::getChildEventListeners(DisplayObject* object, std::string_view eventType,
+                                   std::vector<host::Ref<DisplayObject>>& listeners) {
+  if (eventType == events::Event::ENTER_FRAME && object == this) {
+    size_t length = mEnterFrameListeners.size();
+    for (size_t i = 0; i < length; ++i) listeners.push_back(mEnterFrameListeners[i]);
+  } else {
+    DisplayObjectContainer::getChildEventListeners(object, eventType, listeners);
+  }
+}
+
+void Stage::addEnterFrameListener(DisplayObject* listener) {
+  mEnterFrameListeners.emplace_back(listener);
+}
+
+void Stage::removeEnterFrameListener(DisplayObject* listener) {
+  for (auto it = mEnterFrameListeners.begin(); it != mEnterFrameListeners.end(); ++it) {
+    if (it->get() == listener) {
+      mEnterFrameListeners.erase(it);
+      return;
+    }
+  }
+}
+
+double Stage::focalLength() const { return mWidth / (2.0 * std::tan(mFieldOfView / 2.0)); }
+
+void Stage::setFocalLength(double value) { mFieldOfView = 2.0 * std::atan(mWidth / (2.0 * value)); }
+
+void Stage::setProjectionOffset(const Point& value) { mProjectionOffset.setTo(value.x, value.y); }
+
+Vector3D Stage::getCameraPosition(const DisplayObject* space, Vector3D* result) const {
+  Matrix3D m = getTransformationMatrix3D(space);
+  return utils::MatrixUtil::transformCoords3D(m, mWidth / 2.0 + mProjectionOffset.x,
+                                              mHeight / 2.0 + mProjectionOffset.y, -focalLength(),
+                                              result);
+}
+
+const Vector3D& Stage::cameraPosition() const {
+  getCameraPosition(nullptr, &mCameraPosition);
+  return mCameraPosition;
+}
+
+}  // namespace engine::display
