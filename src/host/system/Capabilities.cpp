@@ -1,0 +1,43 @@
+#include "host/system/Capabilities.h"
+
+#include <sys/utsname.h>
+
+namespace host::system {
+
+namespace {
+
+struct Screen {
+  int32_t dpi = 72;
+  int32_t width = 640;
+  int32_t height = 1136;
+};
+
+Screen& screen() {
+  static Screen s;
+  return s;
+}
+
+}  // namespace
+
+std::string Capabilities::os() {
+  utsname info{};
+  if (uname(&info) != 0) return "Linux unknown";
+  return std::string("Linux ") + info.release;
+}
+
+std::string Capabilities::version() { return "LNX 17,0,0,0"; }
+
+int32_t Capabilities::screenDPI() { return screen().dpi; }
+int32_t Capabilities::screenResolutionX() { return screen().width; }
+int32_t Capabilities::screenResolutionY() { return screen().height; }
+
+void Capabilities::setScreen(int32_t dpi, int32_t width, int32_t height) {
+  Screen& s = screen();
+  if (dpi >= 1) s.dpi = dpi;
+  if (width >= 1) s.width = width;
+  if (height >= 1) s.height = height;
+}
+
+void Capabilities::resetForTests() { screen() = Screen(); }
+
+}  // namespace host::system
