@@ -1,0 +1,135 @@
+#include "host/runtime/AppOptions.h"
+
+#include <charconv>
+#include <vector>
+
+namespace host::runtime {
+
+namespace {
+
+// Longest run --frames takes: about three years at 30 frames per second.
+constexpr uint64_t kMaxFrames = 3'000'000'000;
+
+std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
+
+// A decimal number of plain digits within [min, max]; no sign, no spaces, no fraction.
+std::optional<uint64_t> parseWhole(std::string_view text, uint64_t min, uint64_t max) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  uint64_t value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (value < min || value > max) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
+  ParsedOptions result;
+  AppOptions& o = result.options;
+  std::vector<std::string_view> seen;
+  auto fail = [&](std::string message) {
+    if (result.error.empty()) result.error = std::move(message);
+  };
+
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string_view word = args[i];
+    if (word == "--help") {
+      o.help = true;
+      continue;
+    }
+    const bool takesValue = word == "--frames" || word == "--screenshot" || word == "--input" ||
+                            word == "--data-dir" || word == "--seed";
+    if (!takesValue && word != "--headless") {
+      fail(word.starts_with("-") ? "unknown option " + quoted(word)
+                                 : "unexpected argument " + quoted(word));
+      continue;
+    }
+    for (std::string_view earlier : seen) {
+      if (earlier == word) fail("option " + std::string(word) + " is given twice");
+    }
+    seen.push_back(word);
+    if (word == "--headless") {
+      o.headless = true;
+      continue;
+    }
+    // A following option is not taken for a value: "--screenshot --headless" is a
+    // forgotten file name, not a file called "--headless".
+    if (i + 1 >= args.size() || args[i + 1].starts_with("--")) {
+      fail("option " + std::string(word) + " needs a value");
+      continue;
+    }
+    const std::string_view value = args[++i];
+    if (word == "--frames") {
+      if (auto n = parseWhole(value, 1, kMaxFrames))
+        o.frames = *n;
+      else
+        fail("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames) + ", not " +
+             quoted(value));
+    } else if (word == "--seed") {
+      if (auto n = parseWhole(value, 0, UINT64_MAX))
+        o.seed = *n;
+      else
+        fail("--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not " +
+             quoted(value));
+    } else if (value.empty()) {
+      fail("option " + std::string(word) + " needs a value");
+    } else if (word == "--screenshot") {
+      o.screenshot = value;
+    } else if (word == "--input") {
+      o.input = value;
+    } else {
+      o.dataDir = value;
+    }
+  }
+
+  if (o.help) {
+    result.error.clear();
+    return result;
+  }
+  if (result.ok() && o.headless && !o.frames && o.input.empty())
+    fail("--headless needs --frames or --input");
+  return result;
+}
+
+ParsedOptions parseAppOptions(int argc, const char* const* argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return parseAppOptions(args);
+}
+
+AppOptions withoutDisplay(AppOptions options) {
+  options.headless = true;
+  if (!options.frames && options.input.empty()) {
+    options.frames = 60;
+    if (options.screenshot.empty()) options.screenshot = "screenshot.png";
+  }
+  return options;
+}
+
+std::string usageText() {
+  return "Usage: app [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n"
+         "           [--data-dir DIR] [--seed N] [--help]\n"
+         "\n"
+         "Runs the game in a window, or off-screen with --headless.\n"
+         "\n"
+         "  --headless         draw off-screen on a 640 x 1136 stage with a virtual clock;\n"
+         "                     needs --frames or --input\n"
+         "  --frames N         stop after N frames\n"
+         "  --screenshot FILE  save the last frame as a PNG file\n"
+         "  --input FILE       play the input script FILE, one event a line:\n"
+         "                       <frame> down|move|up <x> <y> [touchId]\n"
+         "                       <frame> key <keyCode> [down|up]\n"
+         "                     frames count from 0, '#' starts a comment; headless runs stop\n"
+         "                     at the script's last frame\n"
+         "  --data-dir DIR     keep the save data in DIR\n"
+         "  --seed N           start the random numbers from N\n"
+         "  --help             print this text\n"
+         "\n"
+         "Without a display the app runs headless; without --frames and --input it then\n"
+         "runs 60 frames and saves screenshot.png (or the --screenshot file).\n"
+         "\n"
+         "Exit status: 0 success, 1 fatal error, 2 bad arguments.\n";
+}
+
+}  // namespace host::runtime

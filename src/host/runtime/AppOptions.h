@@ -1,0 +1,57 @@
+// The app's command line:
+//
+//   app [--headless] [--frames N] [--screenshot FILE] [--input FILE]
+//       [--data-dir DIR] [--seed N] [--help]
+//
+// Parsing only looks at the words; whether a display exists, and what a
+// headless run does without --frames and --input, is decided afterwards
+// (withoutDisplay).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace host::runtime {
+
+struct AppOptions {
+  bool headless = false;
+  // Frames to run before stopping; none: until the window closes (or, headless, until the
+  // input script ends).
+  std::optional<uint64_t> frames;
+  // PNG file that receives the last frame; empty: none.
+  std::string screenshot;
+  // Input script (see InputScript); empty: none.
+  std::string input;
+  // Folder of the save data; empty: the default one.
+  std::string dataDir;
+  std::optional<uint64_t> seed;
+  bool help = false;
+};
+
+// Exit statuses of the app.
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFatal = 1;
+inline constexpr int kExitBadArguments = 2;
+
+struct ParsedOptions {
+  AppOptions options;
+  // Why the command line was refused; empty when it was accepted.
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+// Parses the words after the program name. --help wins over everything else.
+ParsedOptions parseAppOptions(std::span<const std::string_view> args);
+ParsedOptions parseAppOptions(int argc, const char* const* argv);
+
+// The options of a run that found no display: headless, and without --frames and --input
+// 60 frames with a screenshot (to "screenshot.png" unless one was named).
+AppOptions withoutDisplay(AppOptions options);
+
+// The text --help prints.
+std::string usageText();
+
+}  // namespace host::runtime
