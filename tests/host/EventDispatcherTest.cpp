@@ -7,7 +7,9 @@
 
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
+#include "host/events/ErrorEvent.h"
 #include "host/events/Event.h"
+#include "host/events/ProgressEvent.h"
 #include "host/events/TimerEvent.h"
 #include "support/VirtualClock.h"
 
@@ -159,6 +161,28 @@ TEST(EventDispatcherTest, ADispatchedEventIsClonedWhenSentAgain) {
   EXPECT_EQ(e->target(), a.get());
   EXPECT_EQ(e->toString(),
             "[TimerEvent type=\"timer\" bubbles=false cancelable=false eventPhase=2]");
+}
+
+TEST(EventDispatcherTest, EventClassesCloneWithTheirFields) {
+  const Ref<Event> events[] = {
+      make<IOErrorEvent>(std::string(IOErrorEvent::IO_ERROR), false, false, "no such file", 2035),
+      make<SecurityErrorEvent>(std::string(SecurityErrorEvent::SECURITY_ERROR), true, false,
+                               "outside", 0),
+      make<ProgressEvent>(std::string(ProgressEvent::PROGRESS), false, false, 512, 1024),
+  };
+  const char* const texts[] = {
+      "[IOErrorEvent type=\"ioError\" bubbles=false cancelable=false eventPhase=0 text=\"no such "
+      "file\"]",
+      "[SecurityErrorEvent type=\"securityError\" bubbles=true cancelable=false eventPhase=0 "
+      "text=\"outside\"]",
+      "[ProgressEvent type=\"progress\" bubbles=false cancelable=false eventPhase=0 "
+      "bytesLoaded=512 bytesTotal=1024]",
+  };
+  for (size_t i = 0; i < std::size(events); ++i) {
+    const Ref<Event> copy = events[i]->clone();
+    EXPECT_EQ(&copy->classInfo(), &events[i]->classInfo());
+    EXPECT_EQ(copy->toString(), texts[i]);
+  }
 }
 
 TEST(EventDispatcherTest, ListenersChangedDuringDispatchTakeEffectNextTime) {

@@ -231,10 +231,17 @@ TEST(RegExpTest, BadPatternsAndFlagsThrowSyntaxError) {
   EXPECT_FALSE(re->dotall());
 }
 
-TEST(RegExpTest, InvalidUtf8SubjectIsAnError) {
-  EXPECT_THROW(make<RegExp>("a")->test("\xFF"
-                                       "a"),
-               Error);
+TEST(RegExpTest, LoneSurrogatesAndStrayBytesSurvive) {
+  const std::string s =
+      "x\xED\xA0\x80"
+      "a\xFF"
+      "a";  // x, a lone surrogate, a, a stray byte, a
+  EXPECT_EQ(make<RegExp>("a", "g")->replace(s, "b"),
+            "x\xED\xA0\x80"
+            "b\xFF"
+            "b");
+  EXPECT_EQ(make<RegExp>("a")->split(s), (Strings{"x\xED\xA0\x80", "\xFF", ""}));
+  EXPECT_EQ(make<RegExp>("a")->search(s), 2);
 }
 
 }  // namespace

@@ -337,7 +337,10 @@ RegExp::RegExp(std::string_view source, std::string_view flags)
     *flag = true;
   }
   const std::string pattern = Translator(mSource, mDotall).run();
-  uint32_t options = PCRE2_UTF | PCRE2_MATCH_UNSET_BACKREF;
+  // Texts may hold lone surrogates (kept in their three-byte form) or stray
+  // bytes: such sequences match nothing, and the text around them matches
+  // as usual.
+  uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_MATCH_UNSET_BACKREF;
   if (mIgnoreCase) options |= PCRE2_CASELESS;
   if (mMultiline) options |= PCRE2_MULTILINE;
   if (mDotall) options |= PCRE2_DOTALL;
@@ -367,11 +370,10 @@ const ClassInfo& RegExp::classInfo() const { return staticClassInfo(); }
 
 std::string RegExp::toString() const { return "/" + mSource + "/" + mFlags; }
 
-bool RegExp::find(std::string_view subject, size_t from, bool checked, Span& span) const {
+bool RegExp::find(std::string_view subject, size_t from, Span& span) const {
   if (from > subject.size()) return false;
-  const int rc =
-      pcre2_match(mCode->code, reinterpret_cast<PCRE2_SPTR>(subject.data()), subject.size(), from,
-                  checked ? PCRE2_NO_UTF_CHECK : 0, mCode->data, nullptr);
+  const int rc = pcre2_match(mCode->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
+                             subject.size(), from, 0, mCode->data, nullptr);
   if (rc == PCRE2_ERROR_NOMATCH) return false;
   if (rc < 0) throw Error("Regular expression /" + mSource + "/ failed: " + pcreMessage(rc));
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(mCode->data);
@@ -412,7 +414,7 @@ std::optional<RegExpMatch> RegExp::exec(std::string_view subject) {
     from = mLastIndex <= 0 ? 0 : utf16IndexToByteOffset(subject, mLastIndex);
   }
   Span span;
-  if (!find(subject, from, false, span)) {
+  if (!find(subject, from, span)) {
     if (mGlobal) mLastIndex = 0;
     return std::nullopt;
   }
@@ -432,9 +434,7 @@ std::vector<std::string> RegExp::match(std::string_view subject) {
   }
   Span span;
   size_t from = 0;
-  bool checked = false;
-  while (find(subject, from, checked, span)) {
-    checked = true;
+  while (find(subject, from, span)) {
     out.emplace_back(subject.substr(span.start(), span.end() - span.start()));
     from = span.end() == span.start() ? span.end() + charLength(subject, span.end()) : span.end();
   }
@@ -444,7 +444,7 @@ std::vector<std::string> RegExp::match(std::string_view subject) {
 
 int32_t RegExp::search(std::string_view subject) const {
   Span span;
-  return find(subject, 0, false, span) ? utf16Index(subject, span.start()) : -1;
+  return find(subject, 0, span) ? utf16Index(subject, span.start()) : -1;
 }
 
 std::string RegExp::replace(std::string_view subject, std::string_view replacement) {
@@ -452,9 +452,7 @@ std::string RegExp::replace(std::string_view subject, std::string_view replaceme
   Span span;
   size_t from = 0;    // where the next search starts
   size_t copied = 0;  // subject bytes already in `out`
-  bool checked = false;
-  while (find(subject, from, checked, span)) {
-    checked = true;
+  while (find(subject, from, span)) {
     out.append(subject, copied, span.start() - copied);
     const size_t groups = span.ovector.size() / 2 - 1;
     for (size_t i = 0; i < replacement.size(); ++i) {
@@ -518,15 +516,13 @@ std::vector<std::string> RegExp::split(std::string_view subject, uint32_t limit)
   if (limit == 0) return out;
   Span span;
   if (subject.empty()) {
-    if (!find(subject, 0, false, span)) out.emplace_back();
+    if (!find(subject, 0, span)) out.emplace_back();
     return out;
   }
   size_t p = 0;  // end of the last separator
   size_t q = 0;  // where the next search starts
-  bool checked = false;
   while (q < subject.size()) {
-    if (!find(subject, q, checked, span) || span.start() >= subject.size()) break;
-    checked = true;
+    if (!find(subject, q, span) || span.start() >= subject.size()) break;
     if (span.end() == p) {
       // An empty separator right after the last one splits nothing.
       q = span.start() + charLength(subject, span.start());

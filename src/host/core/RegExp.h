@@ -76,7 +76,7 @@ class RegExp : public Object {
   struct Code;
   // Byte offsets of one match: [start, end) and per group (npos when unset).
   struct Span;
-  bool find(std::string_view subject, size_t from, bool checked, Span& span) const;
+  bool find(std::string_view subject, size_t from, Span& span) const;
   RegExpMatch toMatch(std::string_view subject, const Span& span) const;
 
   std::string mSource;
