@@ -4,9 +4,11 @@
 
 #include "engine/utils/MatrixUtil.h"
 #include "host/core/ClassInfo.h"
+#include "host/errors/IllegalOperationError.h"
 
 namespace engine::display {
 
+using host::Ref;
 using host::geom::Matrix3D;
 using host::geom::Point;
 using host::geom::Vector3D;
@@ -76,6 +78,49 @@ Vector3D Stage::getCameraPosition(const DisplayObject* space, Vector3D* result) 
 const Vector3D& Stage::cameraPosition() const {
   getCameraPosition(nullptr, &mCameraPosition);
   return mCameraPosition;
+}
+
+Ref<DisplayObject> Stage::hitTest(const Point& localPoint, bool forTouch) {
+  if (forTouch && (!visible() || !touchable())) return nullptr;
+  if (localPoint.x < 0 || localPoint.x > mWidth || localPoint.y < 0 || localPoint.y > mHeight)
+    return nullptr;
+  Ref<DisplayObject> target = DisplayObjectContainer::hitTest(localPoint, forTouch);
+  return target ? target : Ref<DisplayObject>(this);
+}
+
+// The stage's placement is fixed.
+
+void Stage::setWidth(double) {
+  throw host::errors::IllegalOperationError("Cannot set width of stage");
+}
+
+void Stage::setHeight(double) {
+  throw host::errors::IllegalOperationError("Cannot set height of stage");
+}
+
+void Stage::setX(double) {
+  throw host::errors::IllegalOperationError("Cannot set x-coordinate of stage");
+}
+
+void Stage::setY(double) {
+  throw host::errors::IllegalOperationError("Cannot set y-coordinate of stage");
+}
+
+void Stage::setScaleX(double) { throw host::errors::IllegalOperationError("Cannot scale stage"); }
+
+void Stage::setScaleY(double) { throw host::errors::IllegalOperationError("Cannot scale stage"); }
+
+void Stage::setSkewX(double) { throw host::errors::IllegalOperationError("Cannot skew stage"); }
+
+void Stage::setSkewY(double) { throw host::errors::IllegalOperationError("Cannot skew stage"); }
+
+void Stage::setRotation(double) {
+  throw host::errors::IllegalOperationError("Cannot rotate stage");
+}
+
+void Stage::setFilter(const Ref<filters::FragmentFilter>&) {
+  throw host::errors::IllegalOperationError(
+      "Cannot add filter to stage. Add it to 'root' instead!");
 }
 
 }  // namespace engine::display

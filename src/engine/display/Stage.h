@@ -2,8 +2,9 @@
 // the background colour, the camera used for 3D objects, and the registry of objects that
 // listen for "enterFrame", which alone receive the per-frame event.
 //
-// This holds what the display objects rely on; the stage's hit test, its fixed placement and
-// drawing into a bitmap arrive with the stage's own work.
+// Its own placement is fixed: setting its position, size, scale, skew, rotation or filter
+// throws IllegalOperationError and changes nothing. Hit tests answer for the whole tree and
+// return the stage itself where nothing else is hit inside its area.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,21 @@ class Stage : public DisplayObjectContainer {
 
   void getChildEventListeners(DisplayObject* object, std::string_view eventType,
                               std::vector<host::Ref<DisplayObject>>& listeners) override;
+
+  // Null outside (0, 0, stageWidth, stageHeight) (the edges are inside) and, with forTouch, on
+  // an invisible or untouchable stage; the stage itself where no child is hit.
+  host::Ref<DisplayObject> hitTest(const host::geom::Point& localPoint,
+                                   bool forTouch = false) override;
+  void setWidth(double value) override;
+  void setHeight(double value) override;
+  void setX(double value) override;
+  void setY(double value) override;
+  void setScaleX(double value) override;
+  void setScaleY(double value) override;
+  void setSkewX(double value) override;
+  void setSkewY(double value) override;
+  void setRotation(double value) override;
+  void setFilter(const host::Ref<filters::FragmentFilter>& value) override;
 
   // internal:
   // Appends without checking for duplicates.
