@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeTexture.h"
+
 #include <vector>
 
 #include "engine/utils/VertexData.h"
@@ -14,19 +16,7 @@ using host::Ref;
 using host::geom::Point;
 using host::geom::Rectangle;
 
-// A texture of a given size in points, without GPU.
-class FakeTexture : public Texture {
- public:
-  FakeTexture(double width, double height, double scale = 1) : w(width), h(height), s(scale) {}
-  double width() const override { return w; }
-  double height() const override { return h; }
-  double nativeWidth() const override { return w * s; }
-  double nativeHeight() const override { return h * s; }
-  double scale() const override { return s; }
-  void dispose() override { ++disposals; }
-  double w, h, s;
-  int disposals = 0;
-};
+using texturetest::FakeTexture;
 
 Point map(Texture& texture, double u, double v) {
   std::vector<double> coords = {u, v};

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FakeTexture.h"
+
 #include <cmath>
 
 #include "host/core/Trace.h"
@@ -12,16 +14,7 @@ namespace {
 using host::geom::Rectangle;
 using Names = std::vector<std::string>;
 
-class FakeTexture : public Texture {
- public:
-  FakeTexture(double width, double height, double scale = 1) : w(width), h(height), s(scale) {}
-  double width() const override { return w; }
-  double height() const override { return h; }
-  double scale() const override { return s; }
-  void dispose() override { ++disposals; }
-  double w, h, s;
-  int disposals = 0;
-};
+using texturetest::FakeTexture;
 
 host::Ref<TextureAtlas> atlasOf(const std::string& elements, double scale = 1) {
   auto texture = host::make<FakeTexture>(256 / scale, 256 / scale, scale);
