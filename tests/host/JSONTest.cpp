@@ -89,6 +89,9 @@ TEST(JSONTest, CyclesAreATypeError) {
   a->setLength(0);  // break the cycle so both are freed
   auto shared = make<PlainObject>();
   EXPECT_EQ(JSON::stringify(Value(Array::of({Value(shared), Value(shared)}))), "[{},{}]");
+  auto chain = make<Array>();
+  for (int i = 0; i < JSON::MAX_DEPTH; ++i) chain = Array::of({Value(chain)});
+  EXPECT_THROW(JSON::stringify(Value(chain)), RangeError);
 }
 
 TEST(JSONTest, MalformedTextIsASyntaxErrorWithItsPlace) {

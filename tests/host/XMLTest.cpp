@@ -121,6 +121,18 @@ TEST(XMLTest, MalformedInputThrowsParserFailure) {
   }
 }
 
+TEST(XMLTest, NestingIsLimited) {
+  auto nested = [](int depth) {
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<e>";
+    for (int i = 0; i < depth; ++i) text += "</e>";
+    return text;
+  };
+  EXPECT_EQ(XML::parse(nested(XML::MAX_DEPTH))->descendants("e")->length(),
+            static_cast<uint32_t>(XML::MAX_DEPTH - 1));
+  EXPECT_THROW(XML::parse(nested(XML::MAX_DEPTH + 1)), TypeError);
+}
+
 TEST(XMLTest, EntitiesAreNeverResolved) {
   auto xml = XML::parse(
       "<!DOCTYPE a [<!ENTITY e SYSTEM \"file:///etc/passwd\"><!ENTITY f \"inner\">]>"

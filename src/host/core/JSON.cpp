@@ -165,6 +165,10 @@ class Writer {
     if (std::find(stack_.begin(), stack_.end(), o) != stack_.end()) {
       throw TypeError("Cannot write a cyclic structure as JSON.");
     }
+    if (stack_.size() >= static_cast<size_t>(JSON::MAX_DEPTH)) {
+      throw RangeError("JSON nesting is deeper than " + std::to_string(JSON::MAX_DEPTH) +
+                       " levels.");
+    }
     stack_.push_back(o);
     if (auto* array = dynamic_cast<Array*>(o)) {
       writeArray(out, *array, depth);

@@ -24,10 +24,10 @@ class JSON {
   // returns (called with the member's key). Undefined and functions are left
   // out of objects and written as null in arrays; NaN and infinities as null.
   // A value with no JSON form gives "". Throws TypeError for a cyclic
-  // structure.
+  // structure, RangeError for one nested deeper than MAX_DEPTH.
   static std::string stringify(const Value& value, std::string_view indent = "");
 
-  // Deepest nesting parse accepts.
+  // Deepest nesting parse and stringify accept.
   static constexpr int MAX_DEPTH = 512;
 };
 

@@ -135,6 +135,12 @@ void checkWellFormed(const pugi::xml_document& doc) {
   struct Walker : pugi::xml_tree_walker {
     bool for_each(pugi::xml_node& n) override {
       if (n.type() != pugi::node_element) return true;
+      // Markup is written recursively: keep the depth far from the stack's
+      // limit. depth() counts from 0 for the root's children.
+      if (depth() + 2 > XML::MAX_DEPTH) {
+        throw parseFailure("elements nested deeper than " + std::to_string(XML::MAX_DEPTH) +
+                           " levels.");
+      }
       std::unordered_set<std::string_view> names;
       for (const pugi::xml_attribute a : n.attributes()) {
         if (!names.insert(a.name()).second) {

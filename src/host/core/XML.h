@@ -24,8 +24,11 @@ class XMLList;
 
 class XML : public Object {
  public:
+  // Deepest element nesting parse accepts.
+  static constexpr int MAX_DEPTH = 1024;
+
   // Throws TypeError "XML parser failure: ..." for text that is not one
-  // well-formed element.
+  // well-formed element (or nests deeper than MAX_DEPTH).
   static Ref<XML> parse(std::string_view text);
   // The bytes as UTF-8 (a byte-order mark is skipped).
   static Ref<XML> parse(const utils::ByteArray& bytes);
