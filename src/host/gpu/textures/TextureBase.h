@@ -1,0 +1,45 @@
+// The base of the GPU textures of a GpuContext. Every format is held as 8-bit RGBA;
+// rows are stored top row first, so texture coordinate (0, 0) is the top-left pixel
+// of what was uploaded or drawn into the texture.
+#pragma once
+
+#include <string>
+
+#include "host/core/ClassInfo.h"
+#include "host/core/Object.h"
+#include "host/gpu/GpuResource.h"
+
+namespace host::display {
+class BitmapData;
+}
+
+namespace host::gpu::textures {
+
+class TextureBase : public Object {
+ public:
+  static const ClassInfo& staticClassInfo();
+  const ClassInfo& classInfo() const override;
+
+  void dispose();
+
+  // internal:
+  GpuResource& resource() { return resource_; }
+  const GpuResource& resource() const { return resource_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int levels() const { return levels_; }
+  const std::string& format() const { return format_; }
+
+ protected:
+  TextureBase(GpuContext* context, DeviceId id, int width, int height, int levels,
+              std::string format);
+  // Uploads the bitmap's top-left corner of the level's size, premultiplied.
+  void uploadBitmapLevel(const display::BitmapData& source, int level);
+
+ private:
+  GpuResource resource_;
+  int width_, height_, levels_;
+  std::string format_;
+};
+
+}  // namespace host::gpu::textures

@@ -1,0 +1,31 @@
+#include "support/GpuEnvironment.h"
+
+#include <memory>
+
+#include "host/gpu/EglHeadless.h"
+#include "host/gpu/GlDevice.h"
+#include "host/gpu/GpuDriver.h"
+
+namespace testsupport {
+
+void GpuEnvironment::SetUp() {
+  try {
+    host::gpu::EglHeadless::shared();
+  } catch (const std::exception& e) {
+    FAIL() << "No GPU for the tests: " << e.what();
+  }
+}
+
+void GpuEnvironment::TearDown() {
+  host::gpu::setGpuDriver(nullptr);
+  host::gpu::EglHeadless::shutdown();
+}
+
+host::Ref<host::gpu::GpuContext> makeGpuContext(int width, int height, const std::string& profile) {
+  auto device = std::make_unique<host::gpu::GlDevice>(host::gpu::EglHeadless::shared());
+  auto context = host::make<host::gpu::GpuContext>(std::move(device), profile);
+  context->configureBackBuffer(width, height, 0, false);
+  return context;
+}
+
+}  // namespace testsupport
