@@ -10,6 +10,7 @@
 
 #include "host/core/Error.h"
 #include "host/core/RuntimeErrors.h"
+#include "host/utils/ByteArray.h"
 
 namespace host::display {
 namespace {
@@ -144,6 +145,17 @@ size_t BitmapData::setPixels(const geom::Rectangle& rect, std::span<const uint8_
       at += 4;
     }
   return at;
+}
+
+void BitmapData::setPixels(const geom::Rectangle& rect, utils::ByteArray& inputByteArray) {
+  const std::span<const uint8_t> all = inputByteArray.bytes();
+  const size_t from = std::min<size_t>(inputByteArray.position(), all.size());
+  try {
+    inputByteArray.setPosition(uint32_t(from + setPixels(rect, all.subspan(from))));
+  } catch (const errors::EOFError&) {
+    inputByteArray.setPosition(uint32_t(all.size()));
+    throw;
+  }
 }
 
 void BitmapData::dispose() {

@@ -17,6 +17,10 @@
 #include "host/geom/Point.h"
 #include "host/geom/Rectangle.h"
 
+namespace host::utils {
+class ByteArray;
+}
+
 namespace host::display {
 
 class BitmapData : public Object {
@@ -44,6 +48,10 @@ class BitmapData : public Object {
   uint32_t getPixel32(int x, int y) const;
   // Ignored outside the bitmap; an opaque bitmap keeps alpha 0xFF.
   void setPixel32(int x, int y, uint32_t color);
+  // Fills the rectangle row by row from big-endian ARGB words read from the array's
+  // position on, which moves past what was read. EOFError when the array runs out
+  // first; the pixels before stay written and the position is left at the end.
+  void setPixels(const geom::Rectangle& rect, utils::ByteArray& inputByteArray);
   // Releases the pixels; every later call throws ArgumentError "Invalid BitmapData.".
   void dispose();
 

@@ -1,6 +1,7 @@
 #include "host/gpu/GpuProgram.h"
 
 #include "host/gpu/GpuErrors.h"
+#include "host/utils/ByteArray.h"
 
 namespace host::gpu {
 
@@ -23,6 +24,11 @@ void GpuProgram::upload(std::span<const uint8_t> vertexProgram,
   } catch (const GasmError& e) {
     throw gpu_errors::programRefused(e.what());
   }
+}
+
+void GpuProgram::upload(const utils::ByteArray& vertexProgram,
+                        const utils::ByteArray& fragmentProgram) {
+  upload(vertexProgram.bytes(), fragmentProgram.bytes());
 }
 
 void GpuProgram::dispose() {

@@ -11,6 +11,10 @@
 #include "host/gpu/GasmTranslator.h"
 #include "host/gpu/GpuResource.h"
 
+namespace host::utils {
+class ByteArray;
+}
+
 namespace host::gpu {
 
 class GpuProgram : public Object {
@@ -20,10 +24,11 @@ class GpuProgram : public Object {
 
   // Translates and links both programs; a program the translator refuses throws Error
   // with the reason, and the program keeps its previous code.
-  void upload(std::span<const uint8_t> vertexProgram, std::span<const uint8_t> fragmentProgram);
+  void upload(const utils::ByteArray& vertexProgram, const utils::ByteArray& fragmentProgram);
   void dispose();
 
   // internal:
+  void upload(std::span<const uint8_t> vertexProgram, std::span<const uint8_t> fragmentProgram);
   GpuProgram(GpuContext* context, DeviceId id);
   GpuResource& resource() { return resource_; }
   // Null until the first successful upload.

@@ -4,6 +4,7 @@
 
 #include "host/display/LoaderDecoding.h"
 #include "host/errors/EOFError.h"
+#include "host/utils/ByteArray.h"
 
 namespace host::display {
 namespace {
@@ -75,6 +76,15 @@ TEST(BitmapDataTest, SetPixelsReadsBigEndianArgbAndStopsAtTheEnd) {
   EXPECT_EQ(bitmap->getPixel32(0, 1), 0u);
   EXPECT_EQ(bitmap->setPixels(geom::Rectangle(1, 1, 1, 1), bytes), 4u);
   EXPECT_EQ(bitmap->getPixel32(1, 1), 0x80112233u);
+
+  // From a byte array: from its position on, which moves past what was read.
+  utils::ByteArray array(bytes);
+  array.setPosition(2);
+  bitmap->setPixels(geom::Rectangle(0, 1, 1, 1), array);
+  EXPECT_EQ(bitmap->getPixel32(0, 1), 0x2233FF44u);
+  EXPECT_EQ(array.position(), 6u);
+  EXPECT_THROW(bitmap->setPixels(geom::Rectangle(0, 0, 1, 1), array), errors::EOFError);
+  EXPECT_EQ(array.position(), 10u);
 }
 
 TEST(BitmapDataTest, DisposedBitmapsRefuseEveryCall) {

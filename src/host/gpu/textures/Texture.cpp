@@ -2,8 +2,11 @@
 
 #include "host/core/RuntimeErrors.h"
 #include "host/display/BitmapData.h"
+#include "host/events/Event.h"
 #include "host/gpu/CtfImage.h"
 #include "host/gpu/GpuErrors.h"
+#include "host/runtime/RunLoop.h"
+#include "host/utils/ByteArray.h"
 
 namespace host::gpu::textures {
 
@@ -30,6 +33,17 @@ void Texture::uploadFromBitmapData(const Ref<display::BitmapData>& source, uint3
   if (miplevel >= uint32_t(levels()))
     throw gpu_errors::outOfRange("Mip level", miplevel, "0.." + std::to_string(levels() - 1));
   uploadBitmapLevel(bitmap, int(miplevel));
+}
+
+void Texture::uploadCompressedTextureFromByteArray(const utils::ByteArray& data,
+                                                   uint32_t byteArrayOffset, bool async) {
+  uploadCompressed(data.bytes(), byteArrayOffset);
+  if (!async) return;
+  // The queue holds the texture until its event is out, as the runtime keeps its
+  // own operations alive until they finish.
+  runtime::RunLoop::schedule(runtime::RunLoop::now(), [texture = Ref<Texture>(this)] {
+    texture->dispatchEvent(make<events::Event>(std::string(TEXTURE_READY)));
+  });
 }
 
 void Texture::uploadCompressed(std::span<const uint8_t> data, size_t offset) {

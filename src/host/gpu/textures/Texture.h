@@ -6,6 +6,10 @@
 
 #include "host/gpu/textures/TextureBase.h"
 
+namespace host::utils {
+class ByteArray;
+}
+
 namespace host::gpu::textures {
 
 class Texture : public TextureBase {
@@ -17,9 +21,15 @@ class Texture : public TextureBase {
   // level)) from the bitmap's top-left corner; a smaller bitmap throws ArgumentError.
   void uploadFromBitmapData(const Ref<display::BitmapData>& source, uint32_t miplevel = 0);
 
+  // Uploads the levels of the CTF file at `byteArrayOffset` (its layout is described
+  // in CtfImage.cpp). The data is checked and uploaded at once; with `async` the
+  // texture then dispatches "textureReady" in the next frame. Data that is no CTF
+  // file or does not fit the texture throws ArgumentError, also with `async`.
+  void uploadCompressedTextureFromByteArray(const utils::ByteArray& data, uint32_t byteArrayOffset,
+                                            bool async = false);
+
   // internal:
   Texture(GpuContext* context, DeviceId id, int width, int height, std::string format);
-  // Uploads the levels of the CTF file that starts at `offset` (see CtfImage.h).
   void uploadCompressed(std::span<const uint8_t> data, size_t offset);
 };
 

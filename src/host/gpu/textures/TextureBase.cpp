@@ -9,7 +9,8 @@
 namespace host::gpu::textures {
 
 const ClassInfo& TextureBase::staticClassInfo() {
-  static const ClassInfo info("host.gpu.textures::TextureBase", &Object::staticClassInfo());
+  static const ClassInfo info("host.gpu.textures::TextureBase",
+                              &events::EventDispatcher::staticClassInfo());
   return info;
 }
 

@@ -1,12 +1,15 @@
 // The base of the GPU textures of a GpuContext. Every format is held as 8-bit RGBA;
 // rows are stored top row first, so texture coordinate (0, 0) is the top-left pixel
-// of what was uploaded or drawn into the texture.
+// of what was uploaded or drawn into the texture. A texture dispatches
+// "textureReady" after an asynchronous upload.
 #pragma once
 
 #include <string>
 
+#include <string_view>
+
 #include "host/core/ClassInfo.h"
-#include "host/core/Object.h"
+#include "host/events/EventDispatcher.h"
 #include "host/gpu/GpuResource.h"
 
 namespace host::display {
@@ -15,8 +18,10 @@ class BitmapData;
 
 namespace host::gpu::textures {
 
-class TextureBase : public Object {
+class TextureBase : public events::EventDispatcher {
  public:
+  static constexpr std::string_view TEXTURE_READY = "textureReady";
+
   static const ClassInfo& staticClassInfo();
   const ClassInfo& classInfo() const override;
 
