@@ -83,7 +83,7 @@ TEST(BitmapDataTest, SetPixelsReadsBigEndianArgbAndStopsAtTheEnd) {
   bitmap->setPixels(geom::Rectangle(0, 1, 1, 1), array);
   EXPECT_EQ(bitmap->getPixel32(0, 1), 0x2233FF44u);
   EXPECT_EQ(array.position(), 6u);
-  EXPECT_THROW(bitmap->setPixels(geom::Rectangle(0, 0, 1, 1), array), errors::EOFError);
+  EXPECT_THROW(bitmap->setPixels(geom::Rectangle(0, 0, 2, 1), array), errors::EOFError);
   EXPECT_EQ(array.position(), 10u);
 }
 
