@@ -91,6 +91,12 @@ RangeError digitsOutOfRange(int digits) {
   return RangeError(fill(kDigitsOutOfRangeText, {std::to_string(digits)}), kDigitsOutOfRangeId);
 }
 
+ArgumentError childOfItself() {
+  return ArgumentError(std::string(kChildOfItselfText), kChildOfItselfId);
+}
+
+ArgumentError notAChild() { return ArgumentError(std::string(kNotAChildText), kNotAChildId); }
+
 }  // namespace runtime_errors
 
 }  // namespace host

@@ -24,6 +24,8 @@ inline constexpr int kUndefinedDefinitionId = 1008;
 inline constexpr int kNotInstantiableId = 1009;
 inline constexpr int kNotAFunctionId = 1010;
 inline constexpr int kDigitsOutOfRangeId = 1011;
+inline constexpr int kChildOfItselfId = 1012;
+inline constexpr int kNotAChildId = 1013;
 
 // Texts; {name}-style fields are filled by the makers below.
 inline constexpr std::string_view kNullReferenceText =
@@ -41,6 +43,9 @@ inline constexpr std::string_view kUndefinedDefinitionText = "Definition {name} 
 inline constexpr std::string_view kNotInstantiableText = "Class {name} cannot be instantiated.";
 inline constexpr std::string_view kNotAFunctionText = "Value is not a function.";
 inline constexpr std::string_view kDigitsOutOfRangeText = "Digit count {digits} is out of range.";
+inline constexpr std::string_view kChildOfItselfText =
+    "An object cannot be added as a child of itself or of one of its descendants.";
+inline constexpr std::string_view kNotAChildText = "The object is not a child of this container.";
 
 TypeError nullReference();
 // `value` is a short description of the value (its class name or text).
@@ -54,6 +59,9 @@ ReferenceError undefinedDefinition(std::string_view name);
 ArgumentError notInstantiable(std::string_view className);
 TypeError notAFunction();
 RangeError digitsOutOfRange(int digits);
+// The native display list.
+ArgumentError childOfItself();
+ArgumentError notAChild();
 
 }  // namespace host::runtime_errors
 

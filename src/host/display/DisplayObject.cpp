@@ -1,0 +1,150 @@
+#include "host/display/DisplayObject.h"
+
+#include <cmath>
+
+#include "host/core/ClassInfo.h"
+#include "host/display/DisplayObjectContainer.h"
+#include "host/display/InteractiveObject.h"
+#include "host/display/Stage.h"
+
+namespace host::display {
+
+namespace {
+
+// The smallest rectangle around `r` mapped by `m`; empty stays empty.
+geom::Rectangle mapBounds(const geom::Rectangle& r, const geom::Matrix& m) {
+  if (r.isEmpty()) return {};
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const geom::Point& corner : {r.topLeft(), geom::Point(r.right(), r.top()),
+                                    geom::Point(r.left(), r.bottom()), r.bottomRight()}) {
+    const geom::Point p = m.transformPoint(corner);
+    minX = std::fmin(minX, p.x);
+    maxX = std::fmax(maxX, p.x);
+    minY = std::fmin(minY, p.y);
+    maxY = std::fmax(maxY, p.y);
+  }
+  return geom::Rectangle(minX, minY, maxX - minX, maxY - minY);
+}
+
+}  // namespace
+
+const ClassInfo& DisplayObject::staticClassInfo() {
+  static const ClassInfo info(
+      "host.display::DisplayObject", &EventDispatcher::staticClassInfo(), ClassKind::Sealed,
+      [](PropertyTable& t) {
+        t.add("x", &DisplayObject::x, &DisplayObject::setX);
+        t.add("y", &DisplayObject::y, &DisplayObject::setY);
+        t.add("scaleX", &DisplayObject::scaleX, &DisplayObject::setScaleX);
+        t.add("scaleY", &DisplayObject::scaleY, &DisplayObject::setScaleY);
+        t.add("rotation", &DisplayObject::rotation, &DisplayObject::setRotation);
+        t.add("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha);
+        t.add("visible", &DisplayObject::visible, &DisplayObject::setVisible);
+      });
+  return info;
+}
+const ClassInfo& DisplayObject::classInfo() const { return staticClassInfo(); }
+
+const ClassInfo& InteractiveObject::staticClassInfo() {
+  static const ClassInfo info("host.display::InteractiveObject", &DisplayObject::staticClassInfo());
+  return info;
+}
+const ClassInfo& InteractiveObject::classInfo() const { return staticClassInfo(); }
+
+void DisplayObject::setX(double value) {
+  if (value == mX) return;
+  mX = value;
+  invalidate();
+}
+
+void DisplayObject::setY(double value) {
+  if (value == mY) return;
+  mY = value;
+  invalidate();
+}
+
+void DisplayObject::setScaleX(double value) {
+  if (value == mScaleX) return;
+  mScaleX = value;
+  invalidate();
+}
+
+void DisplayObject::setScaleY(double value) {
+  if (value == mScaleY) return;
+  mScaleY = value;
+  invalidate();
+}
+
+void DisplayObject::setRotation(double value) {
+  double r = std::fmod(value, 360.0);
+  if (r > 180) r -= 360;
+  if (r <= -180) r += 360;
+  if (r == mRotation) return;
+  mRotation = r;
+  invalidate();
+}
+
+void DisplayObject::setAlpha(double value) {
+  if (value == mAlpha) return;
+  mAlpha = value;
+  invalidate();
+}
+
+void DisplayObject::setVisible(bool value) {
+  if (value == mVisible) return;
+  mVisible = value;
+  invalidate();
+}
+
+double DisplayObject::width() const { return mapBounds(getBounds(this), transformMatrix()).width; }
+double DisplayObject::height() const {
+  return mapBounds(getBounds(this), transformMatrix()).height;
+}
+
+Stage* DisplayObject::stage() const {
+  const DisplayObject* top = this;
+  while (top->mParent) top = top->mParent;
+  return const_cast<Stage*>(dynamic_cast<const Stage*>(top));
+}
+
+geom::Matrix DisplayObject::transformMatrix() const {
+  geom::Matrix m;
+  if (mRotation == 0) {
+    m.setTo(mScaleX, 0, 0, mScaleY, mX, mY);
+  } else {
+    m.createBox(mScaleX, mScaleY, mRotation * M_PI / 180.0, mX, mY);
+  }
+  return m;
+}
+
+geom::Matrix DisplayObject::concatenatedMatrix() const {
+  geom::Matrix m = transformMatrix();
+  for (const DisplayObject* p = mParent; p; p = p->mParent) m.concat(p->transformMatrix());
+  return m;
+}
+
+geom::Rectangle DisplayObject::getBounds(const DisplayObject* targetCoordinateSpace) const {
+  geom::Rectangle bounds = contentBounds();
+  if (auto* container = dynamic_cast<const DisplayObjectContainer*>(this)) {
+    for (const Ref<DisplayObject>& child : container->children()) {
+      const geom::Rectangle b = mapBounds(child->getBounds(child.get()), child->transformMatrix());
+      if (b.isEmpty()) continue;
+      bounds = bounds.isEmpty() ? b : bounds.union_(b);
+    }
+  }
+  if (!targetCoordinateSpace || targetCoordinateSpace == this) return bounds;
+  geom::Matrix m = concatenatedMatrix();
+  geom::Matrix inverse = targetCoordinateSpace->concatenatedMatrix();
+  inverse.invert();
+  m.concat(inverse);
+  return mapBounds(bounds, m);
+}
+
+events::EventDispatcher* DisplayObject::propagationParent() const { return mParent; }
+
+void DisplayObject::drawContent(NativeCanvas&, const geom::Matrix&, double) const {}
+
+void DisplayObject::invalidate() const {
+  if (Stage* s = stage()) s->invalidateNativeList();
+}
+
+}  // namespace host::display

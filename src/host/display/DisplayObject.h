@@ -1,0 +1,89 @@
+// The base of the native display list: the runtime's own display objects
+// that sit on the native stage above the GPU surfaces (splash screens,
+// overlays, the fatal-error screen). The host draws them in software over the
+// last GPU frame.
+//
+// Ownership: a container holds its children by Ref; a child's parent is a
+// plain pointer the container keeps valid. Every change that alters the
+// picture tells the stage (see Stage::revision), so the host redraws the list
+// only when it changed.
+#pragma once
+
+#include <string>
+
+#include "host/events/EventDispatcher.h"
+#include "host/geom/Matrix.h"
+#include "host/geom/Rectangle.h"
+
+namespace host::display {
+
+class DisplayObjectContainer;
+class Stage;
+class NativeCanvas;
+
+class DisplayObject : public events::EventDispatcher {
+ public:
+  static const ClassInfo& staticClassInfo();
+  const ClassInfo& classInfo() const override;
+
+  const std::string& name() const { return mName; }
+  void setName(std::string name) { mName = std::move(name); }
+
+  double x() const { return mX; }
+  void setX(double value);
+  double y() const { return mY; }
+  void setY(double value);
+  double scaleX() const { return mScaleX; }
+  void setScaleX(double value);
+  double scaleY() const { return mScaleY; }
+  void setScaleY(double value);
+  // Degrees, clockwise; kept within (-180, 180].
+  double rotation() const { return mRotation; }
+  void setRotation(double value);
+  // 0 to 1; values outside are kept but drawn clamped.
+  double alpha() const { return mAlpha; }
+  void setAlpha(double value);
+  bool visible() const { return mVisible; }
+  void setVisible(bool value);
+
+  // The size of the bounds in the parent's space.
+  virtual double width() const;
+  virtual double height() const;
+
+  DisplayObjectContainer* parent() const { return mParent; }
+  // The stage this object is on; null while it is off the stage.
+  Stage* stage() const;
+
+  // The transform from this object's space to its parent's.
+  geom::Matrix transformMatrix() const;
+  // The bounds of the object's own content and its children, in the space of
+  // `targetCoordinateSpace` (the object's own space when null).
+  geom::Rectangle getBounds(const DisplayObject* targetCoordinateSpace = nullptr) const;
+
+  // internal:
+  EventDispatcher* propagationParent() const override;
+  void setParent(DisplayObjectContainer* parent) { mParent = parent; }
+  // The object's own content in its own space (children excluded); empty by default.
+  virtual geom::Rectangle contentBounds() const { return {}; }
+  // Draws the object's own content; `toCanvas` maps its space onto the canvas.
+  virtual void drawContent(NativeCanvas& canvas, const geom::Matrix& toCanvas, double alpha) const;
+  // The transform from this object's space to the stage's (or the top container's).
+  geom::Matrix concatenatedMatrix() const;
+  // While its parent sends the removal events.
+  bool isLeaving() const { return mLeaving; }
+  void setLeaving(bool value) { mLeaving = value; }
+
+ protected:
+  DisplayObject() = default;
+  // The picture changed: the stage redraws the native list.
+  void invalidate() const;
+
+ private:
+  std::string mName;
+  double mX = 0, mY = 0, mScaleX = 1, mScaleY = 1, mRotation = 0, mAlpha = 1;
+  bool mVisible = true;
+  bool mLeaving = false;
+  DisplayObjectContainer* mParent = nullptr;
+};
+
+}  // namespace host::display

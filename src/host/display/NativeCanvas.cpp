@@ -1,0 +1,90 @@
+#include "host/display/NativeCanvas.h"
+
+#include <algorithm>
+
+namespace host::display {
+
+namespace {
+
+double channel(uint32_t p, int shift) { return ((p >> shift) & 0xFF) / 255.0; }
+
+uint32_t toByte(double v) {
+  return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+}
+
+}  // namespace
+
+NativeCanvas::NativeCanvas(int width, int height, uint32_t argb)
+    : mWidth(std::max(0, width)),
+      mHeight(std::max(0, height)),
+      mPixels(static_cast<size_t>(mWidth) * mHeight, argb) {}
+
+NativeCanvas::Span NativeCanvas::cover(const geom::Rectangle& r, const geom::Matrix& m) const {
+  double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
+  for (const auto& [x, y] : {std::pair{r.left(), r.top()}, std::pair{r.right(), r.top()},
+                             std::pair{r.left(), r.bottom()}, std::pair{r.right(), r.bottom()}}) {
+    const double cx = m.a * x + m.c * y + m.tx;
+    const double cy = m.b * x + m.d * y + m.ty;
+    minX = std::fmin(minX, cx);
+    maxX = std::fmax(maxX, cx);
+    minY = std::fmin(minY, cy);
+    maxY = std::fmax(maxY, cy);
+  }
+  if (!(minX <= maxX && minY <= maxY)) return {0, 0, 0, 0};  // NaN or empty
+  auto clampTo = [](double v, int limit) {
+    return static_cast<int>(std::clamp(v, 0.0, static_cast<double>(limit)));
+  };
+  return {clampTo(std::floor(minX), mWidth), clampTo(std::floor(minY), mHeight),
+          clampTo(std::ceil(maxX), mWidth), clampTo(std::ceil(maxY), mHeight)};
+}
+
+void NativeCanvas::blend(int x, int y, double r, double g, double b, double a) {
+  if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+  uint32_t& p = mPixels[static_cast<size_t>(y) * mWidth + x];
+  const double keep = 1.0 - a;
+  p = toByte(a + channel(p, 24) * keep) << 24 | toByte(r + channel(p, 16) * keep) << 16 |
+      toByte(g + channel(p, 8) * keep) << 8 | toByte(b + channel(p, 0) * keep);
+}
+
+void NativeCanvas::drawImage(std::span<const uint32_t> image, int imageWidth, int imageHeight,
+                             double density, const geom::Matrix& toCanvas, double alpha) {
+  alpha = std::fmin(1.0, std::fmax(0.0, alpha));
+  if (!(alpha > 0) || imageWidth <= 0 || imageHeight <= 0 || !(density > 0) ||
+      image.size() < static_cast<size_t>(imageWidth) * imageHeight)
+    return;
+  geom::Matrix toLocal = toCanvas;
+  toLocal.invert();
+  if (!std::isfinite(toLocal.a + toLocal.b + toLocal.c + toLocal.d + toLocal.tx + toLocal.ty))
+    return;
+  const Span s =
+      cover(geom::Rectangle(0, 0, imageWidth / density, imageHeight / density), toCanvas);
+  auto texel = [&](int ix, int iy) -> uint32_t {
+    if (ix < 0 || iy < 0 || ix >= imageWidth || iy >= imageHeight) return 0;
+    return image[static_cast<size_t>(iy) * imageWidth + ix];
+  };
+  for (int py = s.y0; py < s.y1; ++py) {
+    for (int px = s.x0; px < s.x1; ++px) {
+      const double cx = px + 0.5, cy = py + 0.5;
+      // Image pixel coordinates, centres at half units.
+      const double u = (toLocal.a * cx + toLocal.c * cy + toLocal.tx) * density - 0.5;
+      const double v = (toLocal.b * cx + toLocal.d * cy + toLocal.ty) * density - 0.5;
+      if (u < -1 || v < -1 || u > imageWidth || v > imageHeight) continue;
+      const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
+      const double fu = u - u0, fv = v - v0;
+      double acc[4] = {0, 0, 0, 0};
+      const std::pair<int, int> corners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+      for (const auto& [du, dv] : corners) {
+        const double w = (du ? fu : 1 - fu) * (dv ? fv : 1 - fv);
+        const uint32_t t = texel(u0 + du, v0 + dv);
+        acc[0] += w * channel(t, 24);
+        acc[1] += w * channel(t, 16);
+        acc[2] += w * channel(t, 8);
+        acc[3] += w * channel(t, 0);
+      }
+      if (acc[0] <= 0) continue;
+      blend(px, py, acc[1] * alpha, acc[2] * alpha, acc[3] * alpha, acc[0] * alpha);
+    }
+  }
+}
+
+}  // namespace host::display

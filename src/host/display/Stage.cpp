@@ -1,0 +1,113 @@
+#include "host/display/Stage.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "host/core/ClassInfo.h"
+#include "host/core/Error.h"
+#include "host/display/NativeCanvas.h"
+#include "host/events/Event.h"
+#include "host/runtime/RunLoop.h"
+
+namespace host::display {
+
+namespace {
+
+void drawTree(const DisplayObject& object, NativeCanvas& canvas, const geom::Matrix& parent,
+              double parentAlpha) {
+  if (!object.visible()) return;
+  const double alpha = parentAlpha * std::clamp(object.alpha(), 0.0, 1.0);
+  if (!(alpha > 0)) return;
+  geom::Matrix m = object.transformMatrix();
+  m.concat(parent);
+  object.drawContent(canvas, m, alpha);
+  if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&object)) {
+    // Held: drawing runs no listeners, but the list must not move under the walk.
+    const std::vector<Ref<DisplayObject>> children = container->children();
+    for (const Ref<DisplayObject>& child : children) drawTree(*child, canvas, m, alpha);
+  }
+}
+
+bool showsAnything(const DisplayObject& object) {
+  if (!object.visible() || !(object.alpha() > 0)) return false;
+  if (!object.contentBounds().isEmpty()) return true;
+  if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&object)) {
+    for (const Ref<DisplayObject>& child : container->children()) {
+      if (showsAnything(*child)) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+Stage::Stage(int32_t width, int32_t height)
+    : mStageWidth(std::max(1, width)), mStageHeight(std::max(1, height)) {}
+
+const ClassInfo& Stage::staticClassInfo() {
+  static const ClassInfo info("host.display::Stage", &DisplayObjectContainer::staticClassInfo(),
+                              ClassKind::Sealed, [](PropertyTable& t) {
+                                t.add("stageWidth", &Stage::stageWidth);
+                                t.add("stageHeight", &Stage::stageHeight);
+                                t.add("frameRate", &Stage::frameRate, &Stage::setFrameRate);
+                                t.add("color", &Stage::color, &Stage::setColor);
+                                t.add("contentsScaleFactor", &Stage::contentsScaleFactor);
+                              });
+  return info;
+}
+const ClassInfo& Stage::classInfo() const { return staticClassInfo(); }
+
+double Stage::frameRate() const { return runtime::RunLoop::frameRate(); }
+
+void Stage::setFrameRate(double value) { runtime::RunLoop::setFrameRate(value); }
+
+void Stage::setAlign(std::string_view value) { mAlign = std::string(value); }
+
+void Stage::setScaleMode(std::string_view value) {
+  if (value != StageScaleMode::EXACT_FIT && value != StageScaleMode::NO_BORDER &&
+      value != StageScaleMode::NO_SCALE && value != StageScaleMode::SHOW_ALL)
+    throw ArgumentError("Invalid scale mode: \"" + std::string(value) + "\".");
+  mScaleMode = std::string(value);
+}
+
+void Stage::setColor(uint32_t value) {
+  value &= 0xFFFFFF;
+  if (value == mColor) return;
+  mColor = value;
+  invalidateNativeList();
+}
+
+InteractiveObject* Stage::focus() const {
+  InteractiveObject* object = mFocus.get();
+  return object && object->stage() == this ? object : nullptr;
+}
+
+void Stage::setFocus(InteractiveObject* object) { mFocus = object; }
+
+void Stage::setSize(int32_t width, int32_t height) {
+  width = std::max(1, width);
+  height = std::max(1, height);
+  if (width == mStageWidth && height == mStageHeight) return;
+  mStageWidth = width;
+  mStageHeight = height;
+  invalidateNativeList();
+  dispatchEvent(make<events::Event>(std::string(events::Event::RESIZE)));
+}
+
+void Stage::setContentsScaleFactor(double value) {
+  if (value > 0 && std::isfinite(value)) mContentsScaleFactor = value;
+}
+
+bool Stage::hasVisibleNativeContent() const {
+  for (const Ref<DisplayObject>& child : children()) {
+    if (showsAnything(*child)) return true;
+  }
+  return false;
+}
+
+void Stage::drawNativeList(NativeCanvas& canvas) const {
+  const std::vector<Ref<DisplayObject>> list = children();
+  for (const Ref<DisplayObject>& child : list) drawTree(*child, canvas, geom::Matrix(), 1.0);
+}
+
+}  // namespace host::display
