@@ -1,9 +1,12 @@
 #include "engine/core/RenderSupport.h"
 
+#include "engine/core/Engine.h"
 #include "engine/display/BlendMode.h"
 #include "engine/display/DisplayObject.h"
+#include "engine/utils/Color.h"
 #include "engine/utils/MatrixUtil.h"
 #include "host/core/RuntimeErrors.h"
+#include "host/gpu/GpuContext.h"
 
 namespace engine::core {
 
@@ -37,5 +40,21 @@ void RenderSupport::setBlendMode(std::string_view value) {
 // Batching arrives with the quad batch; until then nothing is collected.
 void RenderSupport::batchQuad(display::Quad&, double, textures::Texture*, std::string_view) {}
 void RenderSupport::finishQuadBatch() {}
+
+void RenderSupport::clear(uint32_t rgb, double alpha) {
+  host::gpu::GpuContext* context = host::notNull(Engine::currentContext());
+  context->clear(utils::Color::getRed(rgb) / 255.0, utils::Color::getGreen(rgb) / 255.0,
+                 utils::Color::getBlue(rgb) / 255.0, alpha, 1.0, 0, 0xFFFFFFFF);
+}
+
+void RenderSupport::setBlendFactors(bool premultipliedAlpha, std::string_view blendMode) {
+  const display::BlendMode::Factors& factors =
+      display::BlendMode::getBlendFactors(blendMode, premultipliedAlpha);
+  host::notNull(Engine::currentContext())->setBlendFactors(factors[0], factors[1]);
+}
+
+void RenderSupport::setDefaultBlendFactors(bool premultipliedAlpha) {
+  setBlendFactors(premultipliedAlpha, display::BlendMode::NORMAL);
+}
 
 }  // namespace engine::core

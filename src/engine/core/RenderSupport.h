@@ -47,6 +47,13 @@ class RenderSupport : public host::Object {
                  std::string_view smoothing);
   void finishQuadBatch();
 
+  // Clears the current render target of the engine's GPU context (all buffers).
+  static void clear(uint32_t rgb = 0, double alpha = 0.0);
+  // The factors of the blend mode (Invalid blend mode for one without factors) set on the
+  // engine's GPU context.
+  static void setBlendFactors(bool premultipliedAlpha, std::string_view blendMode = "normal");
+  static void setDefaultBlendFactors(bool premultipliedAlpha);
+
  private:
   host::geom::Matrix mModelViewMatrix;
   std::vector<host::geom::Matrix> mMatrixStack;

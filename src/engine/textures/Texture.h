@@ -64,6 +64,34 @@ class Texture : public host::Object {
   virtual bool mipMapping() const { return false; }
   virtual bool premultipliedAlpha() const { return false; }
 
+  // By the data's type: BitmapData (the Bitmap's for a Bitmap) or ByteArray (CTF bytes);
+  // anything else throws ArgumentError "Unsupported 'data' type: " and its class name. Without
+  // options: scale 1, no mip maps, "bgra", no repeat.
+  static host::Ref<Texture> fromData(const host::Value& data,
+                                     const TextureOptions* options = nullptr);
+  // Uploaded bitmap data; refills itself from the same bitmap data after a lost context.
+  static host::Ref<Texture> fromBitmapData(const host::Ref<host::display::BitmapData>& data,
+                                           bool generateMipMaps = true,
+                                           bool optimizeForRenderToTexture = false,
+                                           double scale = 1, std::string_view format = "bgra",
+                                           bool repeat = false);
+  // A power-of-two texture of the CTF file's size and format. With `async` the upload ends
+  // later, then `async` is called (with the texture when it declares one parameter).
+  static host::Ref<Texture> fromCtfData(const host::Ref<host::utils::ByteArray>& data,
+                                        double scale = 1, bool useMipMaps = true,
+                                        const host::Function& async = {}, bool repeat = false);
+  // A texture filled with one colour; `color` is 0xAARRGGBB.
+  static host::Ref<Texture> fromColor(double width, double height, uint32_t color = 0xFFFFFFFF,
+                                      bool optimizeForRenderToTexture = false, double scale = -1,
+                                      std::string_view format = "bgra");
+  // An uninitialised texture of the given size in points. A rectangle texture when allowed (no
+  // mip maps, no repeat, not the constrained profile, not compressed); otherwise power-of-two
+  // sizes, wrapped in a sub-texture of the requested size when they differ. A scale ≤ 0 is
+  // the engine's content scale factor. MissingContextError without a context.
+  static host::Ref<Texture> empty(double width, double height, bool premultipliedAlpha = true,
+                                  bool mipMapping = true, bool optimizeForRenderToTexture = false,
+                                  double scale = -1, std::string_view format = "bgra",
+                                  bool repeat = false);
   // A sub-texture that does not own its parent.
   static host::Ref<Texture> fromTexture(const host::Ref<Texture>& texture,
                                         const host::geom::Rectangle* region = nullptr,
