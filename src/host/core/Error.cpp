@@ -97,6 +97,10 @@ ArgumentError childOfItself() {
 
 ArgumentError notAChild() { return ArgumentError(std::string(kNotAChildText), kNotAChildId); }
 
+ArgumentError soundData(std::string_view reason) {
+  return ArgumentError(fill(kSoundDataText, {reason}), kSoundDataId);
+}
+
 }  // namespace runtime_errors
 
 }  // namespace host

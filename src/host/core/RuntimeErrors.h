@@ -26,6 +26,7 @@ inline constexpr int kNotAFunctionId = 1010;
 inline constexpr int kDigitsOutOfRangeId = 1011;
 inline constexpr int kChildOfItselfId = 1012;
 inline constexpr int kNotAChildId = 1013;
+inline constexpr int kSoundDataId = 1014;
 
 // Texts; {name}-style fields are filled by the makers below.
 inline constexpr std::string_view kNullReferenceText =
@@ -46,6 +47,7 @@ inline constexpr std::string_view kDigitsOutOfRangeText = "Digit count {digits} 
 inline constexpr std::string_view kChildOfItselfText =
     "An object cannot be added as a child of itself or of one of its descendants.";
 inline constexpr std::string_view kNotAChildText = "The object is not a child of this container.";
+inline constexpr std::string_view kSoundDataText = "Sound data could not be loaded: {reason}.";
 
 TypeError nullReference();
 // `value` is a short description of the value (its class name or text).
@@ -62,6 +64,8 @@ RangeError digitsOutOfRange(int digits);
 // The native display list.
 ArgumentError childOfItself();
 ArgumentError notAChild();
+// Undecodable or unreadable sound data; `reason` says which.
+ArgumentError soundData(std::string_view reason);
 
 }  // namespace host::runtime_errors
 

@@ -27,6 +27,7 @@ class Event : public Object {
   static constexpr std::string_view OPEN = "open";
   static constexpr std::string_view RESIZE = "resize";
   static constexpr std::string_view MOUSE_LEAVE = "mouseLeave";
+  static constexpr std::string_view SOUND_COMPLETE = "soundComplete";
 
   explicit Event(std::string type, bool bubbles = false, bool cancelable = false);
 
