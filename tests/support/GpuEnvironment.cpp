@@ -1,5 +1,7 @@
 #include "support/GpuEnvironment.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "host/gpu/EglHeadless.h"
@@ -12,7 +14,10 @@ void GpuEnvironment::SetUp() {
   try {
     host::gpu::EglHeadless::shared();
   } catch (const std::exception& e) {
-    FAIL() << "No GPU for the tests: " << e.what();
+    // Not a GoogleTest failure: that would mark every test skipped, and CTest counts
+    // skipped tests as no failure. The run must fail.
+    std::fprintf(stderr, "No GPU for the tests: %s\n", e.what());
+    std::exit(1);
   }
 }
 

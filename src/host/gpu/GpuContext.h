@@ -58,6 +58,8 @@ class GpuContext : public Object {
   // Fills the whole current target (the scissor rectangle does not apply).
   void clear(double red = 0.0, double green = 0.0, double blue = 0.0, double alpha = 1.0,
              double depth = 1.0, uint32_t stencil = 0, uint32_t mask = 0xFFFFFFFF);
+  // Shows the frame (in a window; off-screen it stays where it is). The back buffer
+  // keeps it until the next clear or draw, so it can still be read back afterwards.
   void present();
   // Copies the back buffer into the bitmap, from the top-left corner, as far as both
   // reach. Transparent bitmaps get the colours unpremultiplied.

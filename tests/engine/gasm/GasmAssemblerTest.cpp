@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
 #include "com/hostkit/utils/GASMMiniAssembler.h"
+#include "host/core/RegExp.h"
 #include "host/core/Trace.h"
 
 namespace com::hostkit::utils {
@@ -212,6 +214,33 @@ TEST_F(GasmAssemblerTest, EveryReachableErrorMessage) {
   }
   // 2048 instructions are fine.
   EXPECT_EQ(assemble("fragment", many.substr(0, many.size() - 11)).size(), 7u + 2048u * 24u);
+}
+
+TEST_F(GasmAssemblerTest, OperandsAreFoundExactlyAsTheOperandPatternFindsThem) {
+  // The hand-written matcher against the pattern itself, on random texts made of
+  // the characters the pattern cares about.
+  host::RegExp pattern(
+      "vc\\[([vof][acostdip]?)(\\d*)?(\\.[xyzw](\\+\\d{1,3})?)?\\](\\.[xyzw]{1,4})?|"
+      "([vof][acostdip]?)(\\d*)?(\\.[xyzw]{1,4})?",
+      "gi");
+  const std::string alphabet = "vofacstdipVOFCxyzwXYZW0123456789[].+, ";
+  std::mt19937 random(20261216);
+  int compared = 0;
+  for (int n = 0; n < 3000; ++n) {
+    std::string text;
+    const size_t length = random() % 24;
+    for (size_t i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+    const size_t expected = pattern.match(text).size();
+    if (expected == 3) continue;  // dp4 takes three: no count to read back
+    assembler->assemble("vertex", "dp4 " + text);
+    EXPECT_EQ(assembler->error().rfind("error: wrong number of operands. found " +
+                                           std::to_string(expected) + " but expected 3.",
+                                       0),
+              0u)
+        << "\"" << text << "\": " << assembler->error();
+    ++compared;
+  }
+  EXPECT_GT(compared, 2000);
 }
 
 TEST_F(GasmAssemblerTest, DebugAndVerboseTraces) {

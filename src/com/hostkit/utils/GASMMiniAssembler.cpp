@@ -14,7 +14,7 @@
 #include "host/core/Trace.h"
 #include "host/core/Utf16.h"
 #include "host/core/Value.h"
-#include "host/runtime/RunLoop.h"
+#include "host/utils/TimerFunctions.h"
 
 namespace com::hostkit::utils {
 namespace {
@@ -404,7 +404,7 @@ host::Ref<host::gpu::GpuProgram> GASMMiniAssembler::assemble2(
 host::Ref<host::utils::ByteArray> GASMMiniAssembler::assemble(const std::string& mode,
                                                               const std::string& source,
                                                               uint32_t version, bool ignorelimits) {
-  const int32_t start = host::runtime::RunLoop::getTimer();
+  const int32_t start = host::utils::getTimer();
   _gasmcode = host::make<host::utils::ByteArray>();
   _error.clear();
 
@@ -677,7 +677,7 @@ host::Ref<host::utils::ByteArray> GASMMiniAssembler::assemble(const std::string&
   }
   if (_verbose)
     host::trace("GASMMiniAssembler.assemble time: " +
-                num((host::runtime::RunLoop::getTimer() - start) / 1000.0) + "s");
+                num((host::utils::getTimer() - start) / 1000.0) + "s");
   return _gasmcode;
 }
 
