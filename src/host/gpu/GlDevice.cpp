@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "host/gpu/GpuErrors.h"
+
 namespace host::gpu {
 namespace {
 
@@ -142,7 +144,7 @@ void GlDevice::check(const char* what) {
   if (!errorChecking_) return;
   char text[96];
   std::snprintf(text, sizeof text, "OpenGL error 0x%04x in %s", error, what);
-  throw std::runtime_error(text);
+  throw gpu_errors::deviceFailure(text);
 }
 
 template <class T>

@@ -67,6 +67,8 @@ class GpuContext : public Object {
   void setBlendFactors(const std::string& sourceFactor, const std::string& destinationFactor);
   // In whole pixels of the current target (fractions cut off); null turns clipping off.
   void setScissorRectangle(const geom::Rectangle* rectangle);
+  // Textures get no depth or stencil buffer: enableDepthAndStencil is accepted and
+  // ignored (the engine never asks for one); antiAlias likewise.
   void setRenderToTexture(const Ref<textures::TextureBase>& texture,
                           bool enableDepthAndStencil = false, int antiAlias = 0,
                           int surfaceSelector = 0, int colorOutputIndex = 0);
