@@ -11,12 +11,12 @@
 namespace testsupport {
 
 void GpuEnvironment::SetUp() {
-  try {
-    host::gpu::EglHeadless::shared();
-  } catch (const std::exception& e) {
-    // Not a GoogleTest failure: that would mark every test skipped, and CTest counts
-    // skipped tests as no failure. The run must fail.
-    std::fprintf(stderr, "No GPU for the tests: %s\n", e.what());
+  // The context itself is made when a test first needs it, so tests without GPU
+  // work do not pay for it. A machine without any device fails here, and not as a
+  // GoogleTest failure: that would mark every test skipped, and CTest counts skipped
+  // tests as no failure. The run must fail.
+  if (!host::gpu::EglHeadless::hasDevice()) {
+    std::fprintf(stderr, "No GPU for the tests: EGL lists no device to draw with\n");
     std::exit(1);
   }
 }

@@ -1,6 +1,7 @@
-// The test processes' GPU: one off-screen EGL context per process, made before the
-// first test (a machine without an EGL device fails the run, it never skips) and
-// released after the last. Contexts for tests draw on it through the real device.
+// The test processes' GPU: one off-screen EGL context per process, made when a test
+// first draws and released after the last test. A machine without an EGL device fails
+// the run before the first test; it never skips. Contexts for tests draw on it
+// through the real device.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -65,6 +65,24 @@ std::shared_ptr<EglHeadless> EglHeadless::shared() {
 
 void EglHeadless::shutdown() { sharedSlot().reset(); }
 
+bool EglHeadless::hasDevice() {
+  if (sharedSlot()) return true;
+  const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+  auto queryDevices =
+      reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+  if (queryDevices && hasExtension(client, "EGL_EXT_device_enumeration")) {
+    EGLint count = 0;
+    return queryDevices(0, nullptr, &count) && count > 0;
+  }
+  // Without device enumeration only initialising a display can tell.
+  try {
+    shared();
+    return true;
+  } catch (const GpuUnavailable&) {
+    return false;
+  }
+}
+
 EglHeadless::EglHeadless() {
   display_ = openDisplay();
   if (display_ == EGL_NO_DISPLAY) throw GpuUnavailable("EGL: no display or device to draw with");

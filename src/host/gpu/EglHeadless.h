@@ -16,6 +16,9 @@ class EglHeadless final : public GlHost {
  public:
   // The shared context, made on first use; throws GpuUnavailable when EGL has none.
   static std::shared_ptr<EglHeadless> shared();
+  // Whether EGL lists a device to draw with; cheap (nothing is initialised), for a
+  // quick check before the context is first needed.
+  static bool hasDevice();
   // Drops the process's own reference (call before exit); the context ends when the
   // last device that uses it is gone.
   static void shutdown();
