@@ -73,6 +73,8 @@ class Event : public host::Object {
   void setData(const host::Value& value) { mData = value; }
   bool stopsPropagation() const { return mStopsPropagation; }
   bool stopsImmediatePropagation() const { return mStopsImmediatePropagation; }
+  // Clears both stop flags (an event delivered along several chains starts each afresh).
+  void clearPropagationStops() { mStopsPropagation = mStopsImmediatePropagation = false; }
   // Sets type, bubbles flag and data, clears target, current target and both
   // stop flags; returns this event.
   Event* reset(std::string_view type, bool bubbles = false,
