@@ -9,6 +9,7 @@
 #include "host/errors/IllegalOperationError.h"
 #include "host/events/ErrorEvent.h"
 #include "host/gpu/CtfImage.h"
+#include "host/gpu/EglHeadless.h"
 #include "host/gpu/GpuDriver.h"
 #include "host/gpu/GpuProgram.h"
 #include "host/gpu/RecordingDevice.h"
@@ -140,6 +141,10 @@ TEST_F(GpuSurfaceTest, AsynchronousCtfUploadsAnnounceThemselvesInTheNextFrame) {
 
 TEST_F(GpuSurfaceTest, AWindowDrawsThroughTheSameDevice) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  // SDL terminates its EGL display when the window closes, which unloads Mesa's
+  // driver unless another display holds it; the leak checker could then no longer
+  // tell the driver's own allocations by their module.
+  gpu::EglHeadless::shared();
   auto window = gpu::SdlGlWindow::open("gpu test", 64, 32);
   gpu::setGpuDriver(std::make_shared<gpu::GlDriver>(window));
   surface->requestGpuContext("auto", "standard");
