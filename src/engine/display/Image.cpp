@@ -54,6 +54,12 @@ const host::ClassInfo& Image::staticClassInfo() {
 
 const host::ClassInfo& Image::classInfo() const { return staticClassInfo(); }
 
+host::Ref<Image> Image::fromBitmap(const host::Ref<host::display::Bitmap>& bitmap,
+                                   bool generateMipMaps, double scale) {
+  return host::make<Image>(
+      textures::Texture::fromBitmap(bitmap, generateMipMaps, false, scale, "bgra", false));
+}
+
 void Image::onVertexDataChanged() { mVertexDataCacheInvalid = true; }
 
 void Image::readjustSize() {

@@ -25,6 +25,10 @@ class Image : public Quad {
   static const host::ClassInfo& staticClassInfo();
   const host::ClassInfo& classInfo() const override;
 
+  // An image on Texture::fromBitmap(bitmap, generateMipMaps, false, scale, "bgra", false).
+  static host::Ref<Image> fromBitmap(const host::Ref<host::display::Bitmap>& bitmap,
+                                     bool generateMipMaps = true, double scale = 1);
+
   // Sizes the image to its texture (frame size when it has one).
   virtual void readjustSize();
   virtual void setTexCoords(int vertexID, const host::geom::Point& coords);

@@ -10,6 +10,7 @@
 #include "engine/utils/Color.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
+#include "host/display/Bitmap.h"
 #include "host/display/BitmapData.h"
 #include "host/gpu/GpuContext.h"
 #include "host/gpu/textures/RectangleTexture.h"
@@ -119,6 +120,10 @@ void ConcreteTexture::dispose() {
 }
 
 // --- Uploads -----------------------------------------------------------------------------------
+
+void ConcreteTexture::uploadBitmap(const Ref<host::display::Bitmap>& bitmap) {
+  uploadBitmapData(host::notNull(bitmap)->bitmapData());
+}
 
 void ConcreteTexture::uploadBitmapData(const Ref<BitmapData>& dataArg) {
   Ref<BitmapData> data = host::notNull(dataArg);

@@ -43,6 +43,8 @@ class ConcreteTexture : public Texture {
   bool mipMapping() const override { return mMipMapping; }
   bool premultipliedAlpha() const override { return mPremultipliedAlpha; }
 
+  // uploadBitmapData of the bitmap's bitmap data.
+  void uploadBitmap(const host::Ref<host::display::Bitmap>& bitmap);
   // Pads (or cuts) the bitmap to the texture's size with transparent pixels and, for a
   // power-of-two texture with mip maps, uploads every level down to 1 pixel, each drawn from
   // the full source.

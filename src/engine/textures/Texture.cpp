@@ -13,6 +13,7 @@
 #include "host/core/ClassInfo.h"
 #include "host/core/ClassRegistry.h"
 #include "host/core/Error.h"
+#include "host/display/Bitmap.h"
 #include "host/display/BitmapData.h"
 #include "host/gpu/GpuContext.h"
 #include "host/gpu/textures/RectangleTexture.h"
@@ -126,6 +127,41 @@ host::Ref<Texture> Texture::fromBitmapData(const host::Ref<host::display::Bitmap
   return texture;
 }
 
+host::Ref<Texture> Texture::fromBitmap(const host::Ref<host::display::Bitmap>& bitmap,
+                                       bool generateMipMaps, bool optimizeForRenderToTexture,
+                                       double scale, std::string_view format, bool repeat) {
+  return fromBitmapData(host::notNull(bitmap)->bitmapData(), generateMipMaps,
+                        optimizeForRenderToTexture, scale, format, repeat);
+}
+
+host::Ref<Texture> Texture::fromEmbeddedAsset(const host::ClassInfo& assetClass, bool mipMapping,
+                                              bool optimizeForRenderToTexture, double scale,
+                                              std::string_view format, bool repeat) {
+  host::Ref<host::Object> asset = assetClass.newInstance();
+  const host::ClassInfo* type = &assetClass;
+  if (auto bitmap = host::refCast<host::display::Bitmap>(asset)) {
+    host::Ref<Texture> texture =
+        fromBitmap(bitmap, mipMapping, optimizeForRenderToTexture, scale, format, repeat);
+    // Only the class is kept: the restore makes a fresh instance.
+    texture->root()->setOnRestore(
+        host::Function([self = host::Weak<ConcreteTexture>(texture->root()), type] {
+          if (ConcreteTexture* t = self.get())
+            t->uploadBitmap(host::refCast<host::display::Bitmap>(type->newInstance()));
+        }));
+    return texture;
+  }
+  if (auto bytes = host::refCast<host::utils::ByteArray>(asset)) {
+    host::Ref<Texture> texture = fromCtfData(bytes, scale, mipMapping, {}, repeat);
+    texture->root()->setOnRestore(
+        host::Function([self = host::Weak<ConcreteTexture>(texture->root()), type] {
+          if (ConcreteTexture* t = self.get())
+            t->uploadCtfData(host::refCast<host::utils::ByteArray>(type->newInstance()), 0);
+        }));
+    return texture;
+  }
+  throw host::ArgumentError("Invalid asset type: " + host::getQualifiedClassName(*asset));
+}
+
 host::Ref<Texture> Texture::fromCtfData(const host::Ref<host::utils::ByteArray>& data, double scale,
                                         bool useMipMaps, const host::Function& async, bool repeat) {
   host::gpu::GpuContext& context = requireContext();
@@ -147,10 +183,12 @@ host::Ref<Texture> Texture::fromData(const host::Value& data, const TextureOptio
     defaults = host::make<TextureOptions>(1, false, "bgra", false);
     options = defaults.get();
   }
-  if (auto bitmapData = data.as<host::display::BitmapData>())
+  host::Value source = data;
+  if (auto bitmap = data.as<host::display::Bitmap>()) source = host::Value(bitmap->bitmapData());
+  if (auto bitmapData = source.as<host::display::BitmapData>())
     return fromBitmapData(bitmapData, options->mipMapping(), options->optimizeForRenderToTexture(),
                           options->scale(), options->format(), options->repeat());
-  if (auto bytes = data.as<host::utils::ByteArray>())
+  if (auto bytes = source.as<host::utils::ByteArray>())
     return fromCtfData(bytes, options->scale(), options->mipMapping(), options->onReady(),
                        options->repeat());
   throw host::ArgumentError("Unsupported 'data' type: " + host::getQualifiedClassName(data));

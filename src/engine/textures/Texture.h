@@ -64,11 +64,25 @@ class Texture : public host::Object {
   virtual bool mipMapping() const { return false; }
   virtual bool premultipliedAlpha() const { return false; }
 
-  // By the data's type: BitmapData (the Bitmap's for a Bitmap) or ByteArray (CTF bytes);
+  // By the data's type: BitmapData (the Bitmap's for a Bitmap) or ByteArray (CTF bytes); an
+  // embedded asset class goes to fromEmbeddedAsset;
   // anything else throws ArgumentError "Unsupported 'data' type: " and its class name. Without
   // options: scale 1, no mip maps, "bgra", no repeat.
   static host::Ref<Texture> fromData(const host::Value& data,
                                      const TextureOptions* options = nullptr);
+  // From an embedded asset class: its instances are a Bitmap or a ByteArray (CTF bytes); any
+  // other kind throws ArgumentError "Invalid asset type: " and the class name. After a lost
+  // context the texture refills itself from a fresh instance.
+  static host::Ref<Texture> fromEmbeddedAsset(const host::ClassInfo& assetClass,
+                                              bool mipMapping = true,
+                                              bool optimizeForRenderToTexture = false,
+                                              double scale = 1, std::string_view format = "bgra",
+                                              bool repeat = false);
+  // fromBitmapData of the bitmap's bitmap data.
+  static host::Ref<Texture> fromBitmap(const host::Ref<host::display::Bitmap>& bitmap,
+                                       bool generateMipMaps = true,
+                                       bool optimizeForRenderToTexture = false, double scale = 1,
+                                       std::string_view format = "bgra", bool repeat = false);
   // Uploaded bitmap data; refills itself from the same bitmap data after a lost context.
   static host::Ref<Texture> fromBitmapData(const host::Ref<host::display::BitmapData>& data,
                                            bool generateMipMaps = true,

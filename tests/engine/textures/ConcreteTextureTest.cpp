@@ -8,7 +8,9 @@
 #include "engine/errors/MissingContextError.h"
 #include "engine/textures/SubTexture.h"
 #include "engine/textures/TextureOptions.h"
+#include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
+#include "host/display/Bitmap.h"
 #include "host/errors/IllegalOperationError.h"
 #include "host/gpu/CtfImage.h"
 #include "host/gpu/textures/RectangleTexture.h"
@@ -203,6 +205,44 @@ TEST_F(ConcreteTextureTest, FromDataDispatchesOnTheType) {
       EXPECT_EQ(e.message(), r.message);
     }
   }
+}
+
+// Embedded asset classes: their instances are a bitmap, CTF bytes or something else.
+host::Ref<host::Object> makeRedBitmap() {
+  return host::make<host::display::Bitmap>(filled(2, 2, 0xFFFF0000));
+}
+host::Ref<host::Object> makeCtf() { return ctfBytes(0, 255, 0, 255); }
+host::Ref<host::Object> makeOptions() { return host::make<TextureOptions>(); }
+const host::ClassInfo kBitmapAsset("test::BitmapAsset", &host::Object::staticClassInfo(),
+                                   host::ClassKind::Sealed, nullptr, &makeRedBitmap);
+const host::ClassInfo kCtfAsset("test::CtfAsset", &host::Object::staticClassInfo(),
+                                host::ClassKind::Sealed, nullptr, &makeCtf);
+const host::ClassInfo kOtherAsset("test::OtherAsset", &host::Object::staticClassInfo(),
+                                  host::ClassKind::Sealed, nullptr, &makeOptions);
+
+TEST_F(ConcreteTextureTest, BitmapsAndEmbeddedAssets) {
+  auto bitmap = host::make<host::display::Bitmap>(filled(6, 2, 0xFF0000FF));
+  EXPECT_EQ(Texture::fromData(host::Value(bitmap))->width(), 6.0);
+  auto image = display::Image::fromBitmap(bitmap, false, 2);
+  EXPECT_EQ(image->width(), 3.0);
+  EXPECT_FALSE(image->texture()->mipMapping());
+
+  Ref<Texture> fromBitmapAsset = Texture::fromEmbeddedAsset(kBitmapAsset, false);
+  Ref<Texture> fromCtfAsset = Texture::fromEmbeddedAsset(kCtfAsset);
+  try {
+    Texture::fromEmbeddedAsset(kOtherAsset);
+    ADD_FAILURE();
+  } catch (const host::ArgumentError& e) {
+    EXPECT_EQ(e.message(), "Invalid asset type: engine.textures::TextureOptions");
+  }
+  // Both refill themselves from fresh instances of their class.
+  recorder->simulateLoss();
+  host::runtime::RunLoop::runFrame();
+  clearBackBuffer();
+  drawTexture(fromBitmapAsset);
+  EXPECT_EQ(readBack()->getPixel32(1, 1), 0xFFFF0000u);
+  drawTexture(fromCtfAsset);
+  EXPECT_EQ(readBack()->getPixel32(1, 1), 0xFF00FF00u);
 }
 
 TEST_F(ConcreteTextureTest, CtfUploads) {

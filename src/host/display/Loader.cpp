@@ -1,0 +1,85 @@
+#include "host/display/Loader.h"
+
+#include "host/core/ClassInfo.h"
+#include "host/core/RuntimeErrors.h"
+#include "host/display/LoaderDecoding.h"
+#include "host/events/ErrorEvent.h"
+#include "host/events/Event.h"
+#include "host/runtime/RunLoop.h"
+
+namespace host::display {
+
+const ClassInfo& LoaderInfo::staticClassInfo() {
+  static const ClassInfo info("host.display::LoaderInfo",
+                              &events::EventDispatcher::staticClassInfo());
+  return info;
+}
+
+const ClassInfo& LoaderInfo::classInfo() const { return staticClassInfo(); }
+
+Ref<DisplayObject> LoaderInfo::content() const {
+  Loader* loader = mLoader.get();
+  return loader != nullptr ? loader->content() : nullptr;
+}
+
+Loader::Loader() : mContentLoaderInfo(make<LoaderInfo>(this)) {}
+
+Loader::~Loader() {
+  if (mPending != 0) runtime::RunLoop::cancel(mPending);
+}
+
+const ClassInfo& Loader::staticClassInfo() {
+  static const ClassInfo info("host.display::Loader", &DisplayObjectContainer::staticClassInfo());
+  return info;
+}
+
+const ClassInfo& Loader::classInfo() const { return staticClassInfo(); }
+
+void Loader::loadBytes(const Ref<utils::ByteArray>& bytes, const Ref<system::LoaderContext>&) {
+  const utils::ByteArray& source = *notNull(bytes);
+  close();
+  std::vector<uint8_t> copy(source.bytes().begin(), source.bytes().end());
+  mContentLoaderInfo->setProgress(0, static_cast<uint32_t>(copy.size()));
+  // The queue holds the loader until the load has ended.
+  mPending = runtime::RunLoop::schedule(
+      runtime::RunLoop::now(),
+      [self = Ref<Loader>(this), copy = std::move(copy)] { self->finish(copy); });
+}
+
+void Loader::finish(const std::vector<uint8_t>& bytes) {
+  mPending = 0;
+  Ref<LoaderInfo> info = mContentLoaderInfo;
+  info->setProgress(static_cast<uint32_t>(bytes.size()), static_cast<uint32_t>(bytes.size()));
+  DecodedImage image =
+      decodeImage(bytes, ImageLimits{BitmapData::kMaxSide, BitmapData::kMaxPixels});
+  if (!image.ok()) {
+    info->dispatchEvent(
+        make<events::IOErrorEvent>(std::string(events::IOErrorEvent::IO_ERROR), false, false,
+                                   "Cannot decode the image: " + image.error, kDecodeErrorId));
+    return;
+  }
+  auto bitmapData = make<BitmapData>(image.width, image.height, true, 0);
+  std::span<uint32_t> pixels = bitmapData->pixels();
+  std::copy(image.argb.begin(), image.argb.end(), pixels.begin());
+  unload();
+  mContent = make<Bitmap>(bitmapData);
+  addChild(mContent);
+  info->setSize(image.width, image.height);
+  info->dispatchEvent(make<events::Event>(std::string(LoaderInfo::INIT)));
+  info->dispatchEvent(make<events::Event>(std::string(LoaderInfo::COMPLETE)));
+}
+
+void Loader::close() {
+  if (mPending != 0) runtime::RunLoop::cancel(mPending);
+  mPending = 0;
+}
+
+void Loader::unload() {
+  close();
+  if (mContent) {
+    if (mContent->parent() == this) removeChild(mContent);
+    mContent = nullptr;
+  }
+}
+
+}  // namespace host::display
