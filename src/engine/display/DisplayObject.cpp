@@ -7,12 +7,15 @@
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
+#include "engine/events/Touch.h"
+#include "engine/events/TouchEvent.h"
 #include "engine/filters/FragmentFilter.h"
 #include "engine/utils/MathUtil.h"
 #include "engine/utils/MatrixUtil.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
 #include "host/errors/IllegalOperationError.h"
+#include "host/ui/Mouse.h"
 
 namespace engine::display {
 
@@ -420,6 +423,19 @@ void DisplayObject::removeEnterFrameListenerFromStage() {
     engine->stage()->removeEnterFrameListener(this);
 }
 
-void DisplayObject::setUseHandCursor(bool value) { mUseHandCursor = value; }
+void DisplayObject::setUseHandCursor(bool value) {
+  if (value == mUseHandCursor) return;
+  mUseHandCursor = value;
+  host::Function listener(this, &DisplayObject::onTouch);
+  if (value)
+    addEventListener(events::TouchEvent::TOUCH, listener);
+  else
+    removeEventListener(events::TouchEvent::TOUCH, listener);
+}
+
+void DisplayObject::onTouch(events::TouchEvent* event) {
+  host::ui::Mouse::setCursor(event->interactsWith(this) ? host::ui::MouseCursor::BUTTON
+                                                        : host::ui::MouseCursor::AUTO);
+}
 
 }  // namespace engine::display

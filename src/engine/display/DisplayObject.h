@@ -27,6 +27,9 @@
 namespace engine::core {
 class RenderSupport;
 }
+namespace engine::events {
+class TouchEvent;
+}
 namespace engine::filters {
 class FragmentFilter;
 }
@@ -89,6 +92,7 @@ class DisplayObject : public events::EventDispatcher {
   virtual const host::geom::Matrix3D& transformationMatrix3D() const;
   virtual bool is3D() const { return mIs3D; }
   virtual bool useHandCursor() const { return mUseHandCursor; }
+  // The pointer shows a button cursor while a touch interacts with the object.
   virtual void setUseHandCursor(bool value);
   // getBounds(parent) into a new rectangle.
   virtual host::geom::Rectangle bounds() const;
@@ -162,6 +166,7 @@ class DisplayObject : public events::EventDispatcher {
                                                const DisplayObject* object2);
   void addEnterFrameListenerToStage();
   void removeEnterFrameListenerFromStage();
+  void onTouch(events::TouchEvent* event);
   void setOrientation(double& field, double value);
 
   double mX = 0;

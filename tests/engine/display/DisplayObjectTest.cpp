@@ -8,10 +8,13 @@
 #include "DisplayTestSupport.h"
 #include "engine/display/Quad.h"
 #include "engine/events/EnterFrameEvent.h"
+#include "engine/events/Touch.h"
+#include "engine/events/TouchEvent.h"
 #include "engine/utils/MatrixUtil.h"
 #include "host/core/Error.h"
 #include "host/core/Value.h"
 #include "host/errors/IllegalOperationError.h"
+#include "host/ui/Mouse.h"
 
 namespace engine::display {
 namespace {
@@ -414,6 +417,33 @@ TEST_F(DisplayObjectTest, DisposeDropsListenersAndRegistration) {
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(quad->parent(), stage);  // still in the tree
   quad->dispose();                   // a second dispose is harmless
+}
+
+TEST_F(DisplayObjectTest, HandCursorFollowsTouchesOnTheObject) {
+  auto quad = host::make<Quad>(10, 10);
+  auto other = host::make<Quad>(10, 10);
+  stage->addChild(quad);
+  stage->addChild(other);
+  quad->setUseHandCursor(true);
+  quad->setUseHandCursor(true);
+  auto touch = host::make<events::Touch>(0);
+  touch->setTarget(quad.get());
+  auto send = [&](const char* phase) {
+    touch->setPhase(phase);
+    quad->dispatchEvent(host::make<events::TouchEvent>(events::TouchEvent::TOUCH,
+                                                       std::vector<Ref<events::Touch>>{touch}));
+    return host::ui::Mouse::cursor();
+  };
+  EXPECT_EQ(send("began"), "button");
+  EXPECT_EQ(send("ended"), "auto");
+  touch->setTarget(other.get());
+  touch->setPhase("hover");
+  EXPECT_EQ(send("hover"), "auto");  // the touch is not on the quad
+  quad->setUseHandCursor(false);
+  EXPECT_FALSE(quad->hasEventListener(events::TouchEvent::TOUCH));
+  touch->setTarget(quad.get());
+  EXPECT_EQ(send("began"), "auto");  // no longer listening
+  host::ui::Mouse::setCursor("auto");
 }
 
 TEST_F(DisplayObjectTest, ObjectsWithoutAStageThrowIn3D) {
