@@ -1,5 +1,6 @@
 #include "engine/animation/DelayedCall.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/events/Event.h"
@@ -11,13 +12,6 @@ namespace engine::animation {
 namespace {
 
 constexpr double kMinimumDelay = 0.0001;
-
-// The smaller value, NaN when either is NaN (as the script runtime's min):
-// a NaN step leaves the call stuck instead of firing it.
-double minOf(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return NAN;
-  return a < b ? a : b;
-}
 
 }  // namespace
 
@@ -50,11 +44,14 @@ DelayedCall* DelayedCall::reset(const host::Function& call, double delay,
 }
 
 void DelayedCall::advanceTime(double time) {
+  // A step that is no finite time is ignored: an infinite one would repeat a
+  // forever-call without end, a NaN one would leave it stuck.
+  if (!std::isfinite(time)) return;
   // A long step fires several repetitions, each with the time left over: a
   // loop rather than a call per repetition, so no step can exhaust the stack.
   for (;;) {
     const double previousTime = mCurrentTime;
-    mCurrentTime = minOf(mTotalTime, mCurrentTime + time);
+    mCurrentTime = std::min(mTotalTime, mCurrentTime + time);
     if (!(previousTime < mTotalTime && mCurrentTime >= mTotalTime)) return;
 
     if (mRepeatCount == 0 || mRepeatCount > 1) {

@@ -114,6 +114,9 @@ void Tween::invoke(const host::Function& callback, const host::Ref<host::Array>&
 }
 
 void Tween::advanceTime(double time) {
+  // A step that is no finite time is ignored: an infinite one would carry
+  // into the cycles of a forever-tween without end, a NaN one would write NaN.
+  if (!std::isfinite(time)) return;
   // A long step carries its excess into the next cycles: a loop rather than
   // a call per cycle, so no step can exhaust the stack.
   for (;;) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,16 @@ TEST_F(JugglerTest, ManyRepetitionsInOneFrameDoNotExhaustTheStack) {
   juggler->repeatCall(host::Function([&] { ++calls; }), 0, 0);  // every 0.0001 s
   juggler->advanceTime(1.0);
   EXPECT_NEAR(calls, 10000, 1);
+}
+
+TEST_F(JugglerTest, DelayedCallsIgnoreStepsThatAreNoFiniteTime) {
+  int calls = 0;
+  auto call = juggler->repeatCall(host::Function([&] { ++calls; }), 0.1);
+  juggler->advanceTime(std::numeric_limits<double>::infinity());
+  juggler->advanceTime(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_EQ(calls, 0);
+  juggler->advanceTime(0.1);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST_F(JugglerTest, ACallbackMayResetAndReAddItsDelayedCall) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -159,6 +160,19 @@ TEST_F(TweenTest, ManyCyclesInOneStepDoNotExhaustTheStack) {
   tween->setOnRepeat(host::Function([&] { ++repeats; }));
   tween->advanceTime(5.0);
   EXPECT_NEAR(repeats, 50000, 1);
+}
+
+TEST_F(TweenTest, StepsThatAreNoFiniteTimeAreIgnored) {
+  auto tween = host::make<Tween>(target, 1.0);
+  tween->animate("x", 100);
+  tween->setRepeatCount(0);
+  for (double step :
+       {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+        std::numeric_limits<double>::quiet_NaN()}) {
+    tween->advanceTime(step);
+    EXPECT_TRUE(target->writes.empty()) << step;
+    EXPECT_DOUBLE_EQ(tween->currentTime(), 0);
+  }
 }
 
 TEST_F(TweenTest, RoundToIntRoundsHalvesUp) {
