@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "host/core/Object.h"
+#include "host/media/SoundChannel.h"
 
 namespace host::utils {
 class ByteArray;
@@ -17,7 +18,6 @@ class ByteArray;
 namespace host::media {
 
 struct PcmData;
-class SoundChannel;
 class SoundTransform;
 
 class Sound : public Object {

@@ -57,7 +57,7 @@ void SoundMixer::detach(const SoundChannel* channel) {
   if (found != playing.end()) playing.erase(found);
 }
 
-size_t SoundMixer::playingCount() { return state().playing.size(); }
+const std::vector<Ref<SoundChannel>>& SoundMixer::playingChannels() { return state().playing; }
 
 void SoundMixer::resetForTests() {
   stopAll();

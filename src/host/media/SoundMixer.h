@@ -35,7 +35,7 @@ class SoundMixer {
   // The channels playing now; the runtime keeps them alive until they end.
   static void attach(const Ref<SoundChannel>& channel);
   static void detach(const SoundChannel* channel);
-  static size_t playingCount();
+  static const std::vector<Ref<SoundChannel>>& playingChannels();
   // Stops everything, forgets the settings and closes the output device.
   static void resetForTests();
 };

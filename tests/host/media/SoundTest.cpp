@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "host/runtime/RunLoop.h"
 #include "host/utils/ByteArray.h"
 #include "host/utils/TimerFunctions.h"
+#include "support/VirtualClock.h"
 #include "support/WavData.h"
 
 namespace host::media {
@@ -28,15 +30,7 @@ using testsupport::makeWavMs;
 // Frames of exactly 20 ms on the virtual clock.
 class SoundTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RunLoop::resetForTests();
-    RunLoop::setVirtualClock(true);
-    RunLoop::setFrameRate(50);
-  }
-  void TearDown() override {
-    SoundMixer::resetForTests();
-    RunLoop::resetForTests();
-  }
+  void TearDown() override { SoundMixer::resetForTests(); }
 
   static Ref<Sound> sound(int ms) {
     auto s = make<Sound>();
@@ -52,6 +46,7 @@ class SoundTest : public ::testing::Test {
                              }));
   }
 
+  std::optional<testsupport::VirtualClock> clock{std::in_place, 50};
   std::vector<std::string> log;
 };
 
@@ -63,50 +58,48 @@ TEST_F(SoundTest, CompletionComesInTheFrameThatReachesTheEnd) {
   } cases[] = {{0, 0, 100}, {0, 1, 100}, {0, 3, 300}, {60, 2, 80}, {100, 0, 20}, {500, 4, 20}};
   auto s = sound(100);
   for (const auto& c : cases) {
-    RunLoop::resetForTests();
-    RunLoop::setVirtualClock(true);
-    RunLoop::setFrameRate(50);
+    clock.emplace(50);
     log.clear();
     Ref<SoundChannel> channel = s->play(c.start, c.loops);
     ASSERT_TRUE(channel);
     record(*channel, "end");
-    RunLoop::runFrames(uint64_t(c.endsAt / 20 - 1));
+    clock->step(uint64_t(c.endsAt / 20 - 1));
     EXPECT_TRUE(log.empty()) << c.start << " " << c.loops;
-    RunLoop::runFrame();
+    clock->step();
     EXPECT_EQ(log, std::vector<std::string>{"end@" + std::to_string(c.endsAt)})
         << c.start << " " << c.loops;
     EXPECT_DOUBLE_EQ(channel->position(), 100);
     EXPECT_FALSE(channel->isPlaying());
-    RunLoop::runFrames(20);
+    clock->step(20);
     EXPECT_EQ(log.size(), 1u);
   }
-  EXPECT_EQ(SoundMixer::playingCount(), 0u);
+  EXPECT_EQ(SoundMixer::playingChannels().size(), 0u);
   EXPECT_EQ(AudioOutput::instance().busyChannels(), 0);
 }
 
 TEST_F(SoundTest, CompletionsAndTimersRunInDueTimeOrder) {
-  RunLoop::setFrameRate(5);  // one frame of 200 ms covers everything
+  clock.emplace(5);  // one frame of 200 ms covers everything
   auto longer = sound(150)->play();
   auto shorter = sound(50)->play();
   record(*longer, "long");
   record(*shorter, "short");
   utils::setTimeout(
       Function([this] { log.push_back("timer@" + std::to_string(RunLoop::getTimer())); }), 100);
-  RunLoop::runFrame();
+  clock->step();
   EXPECT_EQ(log, (std::vector<std::string>{"short@200", "timer@200", "long@200"}));
 }
 
 TEST_F(SoundTest, PositionFollowsTheClockAndStopFreezesIt) {
   auto channel = sound(100)->play(0, 2);
-  RunLoop::runFrames(2);
+  clock->step(2);
   EXPECT_DOUBLE_EQ(channel->position(), 40);
-  RunLoop::runFrames(4);
+  clock->step(4);
   EXPECT_DOUBLE_EQ(channel->position(), 20);  // into the second play
   record(*channel, "end");
   channel->stop();
   channel->stop();
   EXPECT_DOUBLE_EQ(channel->position(), 20);
-  RunLoop::runFrames(20);
+  clock->step(20);
   EXPECT_TRUE(log.empty());
   EXPECT_DOUBLE_EQ(channel->position(), 20);
   EXPECT_EQ(AudioOutput::instance().busyChannels(), 0);
@@ -121,7 +114,7 @@ TEST_F(SoundTest, ThePlayingChannelIsKeptAliveUntilItEnds) {
     watch = channel;
   }
   EXPECT_FALSE(watch.expired());
-  RunLoop::runFrames(2);
+  clock->step(2);
   EXPECT_EQ(completions, 1);
   EXPECT_TRUE(watch.expired());
 }
@@ -161,10 +154,10 @@ TEST_F(SoundTest, StopAllEndsEverythingSilently) {
   record(*a, "a");
   record(*b, "b");
   SoundMixer::stopAll();
-  RunLoop::runFrames(40);
+  clock->step(40);
   EXPECT_TRUE(log.empty());
   EXPECT_FALSE(a->isPlaying());
-  EXPECT_EQ(SoundMixer::playingCount(), 0u);
+  EXPECT_EQ(SoundMixer::playingChannels().size(), 0u);
   EXPECT_EQ(AudioOutput::instance().busyChannels(), 0);
 }
 
