@@ -58,6 +58,7 @@ const host::ClassInfo& DisplayObject::staticClassInfo() {
         t.add("blendMode", &DisplayObject::blendMode, &DisplayObject::setBlendMode);
         t.add("name", &DisplayObject::name, &DisplayObject::setName);
         t.add("useHandCursor", &DisplayObject::useHandCursor, &DisplayObject::setUseHandCursor);
+        t.add("filter", &DisplayObject::filter, &DisplayObject::setFilter);
         t.add("hasVisibleArea", &DisplayObject::hasVisibleArea);
         t.add("is3D", &DisplayObject::is3D);
         t.add("parent", &DisplayObject::parent);

@@ -46,7 +46,7 @@ Image::Image(const host::Ref<textures::Texture>& texture)
 const host::ClassInfo& Image::staticClassInfo() {
   static const host::ClassInfo info("engine.display::Image", &Quad::staticClassInfo(),
                                     host::ClassKind::Sealed, [](host::PropertyTable& t) {
-                                      t.add("texture", &Image::texture);
+                                      t.add("texture", &Image::texture, &Image::setTexture);
                                       t.add("smoothing", &Image::smoothing, &Image::setSmoothing);
                                     });
   return info;

@@ -81,6 +81,8 @@ TEST_F(ImageTest, TextureChangeKeepsTheSizeUntilReadjusted) {
 
   EXPECT_THROW(image->setTexture(nullptr), host::ArgumentError);
   EXPECT_EQ(image->texture(), big.get());
+  image->setProperty("texture", host::Value(small));
+  EXPECT_EQ(image->getProperty("texture").objectPointer(), small.get());
 }
 
 TEST_F(ImageTest, CacheFollowsEveryVertexChange) {

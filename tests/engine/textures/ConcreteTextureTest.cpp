@@ -270,8 +270,10 @@ TEST_F(ConcreteTextureTest, CtfUploads) {
   host::runtime::RunLoop::runFrame();
   EXPECT_EQ(calls, 2);
 
-  // Not CTF, a bad body, and a rectangle texture.
+  // Not CTF, a size beyond the GPU's, a bad body, and a rectangle texture.
   EXPECT_THROW(Texture::fromCtfData(host::make<host::utils::ByteArray>()), host::ArgumentError);
+  const std::vector<uint8_t> huge = {'C', 'T', 'F', 0, 0, 0, 0, 20, 1, 1};
+  EXPECT_THROW(Texture::fromCtfData(host::make<host::utils::ByteArray>(huge)), host::RangeError);
   auto broken = ctfBytes(1, 2, 3, 4);
   broken->setLength(broken->length() - 3);
   EXPECT_THROW(Texture::fromCtfData(broken), host::ArgumentError);

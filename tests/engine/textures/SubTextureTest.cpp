@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeTexture.h"
-
 #include <vector>
 
+#include "FakeTexture.h"
 #include "engine/utils/VertexData.h"
 #include "host/core/Error.h"
 

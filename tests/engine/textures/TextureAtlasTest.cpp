@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "FakeTexture.h"
-
 #include <cmath>
 
+#include "FakeTexture.h"
+#include "host/core/Error.h"
 #include "host/core/Trace.h"
 
 namespace engine::textures {
@@ -111,6 +111,10 @@ TEST(TextureAtlas, MissingNumbersGiveNaNRegionsAndAWarning) {
   EXPECT_EQ(atlas->getNames(), (Names{"broken"}));
   ASSERT_EQ(capture.lines().size(), 1u);
   EXPECT_NE(capture.lines()[0].find("'broken'"), std::string::npos);
+
+  // Text that is no XML fails where it is parsed, before an atlas exists.
+  EXPECT_THROW(host::XML::parse("<TextureAtlas><SubTexture name='a'></TextureAtlas>"),
+               host::TypeError);
 }
 
 }  // namespace
