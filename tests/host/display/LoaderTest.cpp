@@ -25,11 +25,10 @@ class LoaderTest : public testing::Test {
     LoaderInfo& info = *loader.contentLoaderInfo();
     for (std::string_view type : {LoaderInfo::INIT, LoaderInfo::COMPLETE})
       info.addEventListener(type, Function([this](events::Event* e) { log.push_back(e->type()); }));
-    info.addEventListener(events::IOErrorEvent::IO_ERROR,
-                          Function([this](events::IOErrorEvent* e) {
-                            log.push_back("ioError " + std::to_string(e->errorID()) + ": " +
-                                          e->text());
-                          }));
+    info.addEventListener(
+        events::IOErrorEvent::IO_ERROR, Function([this](events::IOErrorEvent* e) {
+          log.push_back("ioError " + std::to_string(e->errorID()) + ": " + e->text());
+        }));
   }
 
   static Ref<utils::ByteArray> bytes(const testsupport::Bytes& b) {
@@ -59,15 +58,15 @@ TEST_F(LoaderTest, DecodesInALaterFrame) {
 }
 
 TEST_F(LoaderTest, BadBytesEndInAnIoError) {
-  testsupport::Bytes jpeg =
-      testsupport::encodeJpeg(16, 16, std::vector<uint32_t>(256, 0xFF808080));
+  testsupport::Bytes jpeg = testsupport::encodeJpeg(16, 16, std::vector<uint32_t>(256, 0xFF808080));
   struct Row {
     const char* name;
     testsupport::Bytes data;
     const char* message;
   } rows[] = {
       {"empty", {}, "ioError 2124: Cannot decode the image: Image data is empty"},
-      {"text", {'<', 'x', 'm', 'l', '>'},
+      {"text",
+       {'<', 'x', 'm', 'l', '>'},
        "ioError 2124: Cannot decode the image: Image data is not a PNG, JPEG or GIF image"},
       {"cut JPEG", testsupport::Bytes(jpeg.begin(), jpeg.begin() + 40),
        "ioError 2124: Cannot decode the image: JPEG data is invalid"},
