@@ -9,6 +9,7 @@
 
 #include "TestTarget.h"
 #include "engine/animation/Transitions.h"
+#include "engine/display/Quad.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
 #include "host/core/PlainObject.h"
@@ -258,6 +259,16 @@ TEST_F(JugglerTest, TweenRejectsUnknownAndReadOnlyKeysWithoutLosingTheTween) {
   EXPECT_THROW(juggler->tween(target, 1.0, props({{"totalTime", 3}})), host::ReferenceError);
   EXPECT_THROW(juggler->tween(nullptr, 1.0, props({{"x", 3}})), host::TypeError);
   EXPECT_TRUE(juggler->tween(nullptr, 1.0, props({{"delay", 3}})));
+}
+
+TEST_F(JugglerTest, TweensMoveDisplayObjectsThroughTheirSetters) {
+  auto quad = host::make<display::Quad>(10, 10);
+  juggler->tween(quad, 1.0, props({{"x", 100}, {"alpha", 0}, {"rotation", 1}}));
+  juggler->advanceTime(0.5);
+  EXPECT_DOUBLE_EQ(quad->x(), 50);
+  EXPECT_DOUBLE_EQ(quad->alpha(), 0.5);
+  EXPECT_DOUBLE_EQ(quad->rotation(), 0.5);
+  EXPECT_DOUBLE_EQ(quad->transformationMatrix().tx, 50);  // the setter marked the matrix
 }
 
 TEST_F(JugglerTest, ACompletedTweenStartsItsNextTween) {

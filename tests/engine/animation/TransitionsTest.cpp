@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/animation/Tween.h"
 #include "engine/errors/AbstractClassError.h"
+#include "host/core/PlainObject.h"
 
 namespace engine::animation {
 namespace {
@@ -17,8 +19,9 @@ double ease(const char* name, double ratio) {
   return Transitions::getTransition(name).call({host::Value(ratio)}).toNumber();
 }
 
-TEST_F(TransitionsTest, EveryNamedTransitionAtSamplePoints) {
-  const double ratios[] = {0, 0.2, 0.5, 0.7, 1};
+// A one-second tween of x from 0 to 1 writes the eased ratio of its time.
+TEST_F(TransitionsTest, EveryNamedTransitionShapesATweenAtSamplePoints) {
+  const double steps[] = {0.2, 0.3, 0.2, 0.3};  // to 0.2, 0.5, 0.7 and 1 s
   const struct {
     const char* name;
     double values[5];
@@ -42,10 +45,17 @@ TEST_F(TransitionsTest, EveryNamedTransitionAtSamplePoints) {
       {Transitions::EASE_OUT_IN_BOUNCE, {0, 0.455, 0.5, 0.61375, 1}},
   };
   for (const auto& row : table) {
-    for (int i = 0; i < 5; ++i) {
-      EXPECT_NEAR(ease(row.name, ratios[i]), row.values[i], 1e-9)
-          << row.name << " at " << ratios[i];
+    EXPECT_NEAR(ease(row.name, 0), row.values[0], 1e-9) << row.name;
+    auto target = host::make<host::PlainObject>();
+    target->set("x", 0);
+    auto tween = host::make<Tween>(target, 1.0, host::Value(row.name));
+    tween->animate("x", 1);
+    for (int i = 0; i < 4; ++i) {
+      tween->advanceTime(steps[i]);
+      EXPECT_NEAR(target->get("x").toNumber(), row.values[i + 1], 1e-9)
+          << row.name << " at " << tween->currentTime();
     }
+    EXPECT_TRUE(tween->isComplete());
   }
   // The elastic ends are exact, not merely close.
   EXPECT_EQ(ease(Transitions::EASE_OUT_ELASTIC, 0), 0.0);
