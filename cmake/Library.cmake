@@ -33,8 +33,11 @@ function(hk_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # The test environment goes in front of the executable, for the discovery and for each
+  # test: an ENVIRONMENT list passed through gtest_discover_tests keeps only its first
+  # variable.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${HK_TEST_ENV}")
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "${HK_TEST_ENV}")
+    DISCOVERY_TIMEOUT 60)
 endfunction()
