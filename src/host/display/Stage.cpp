@@ -5,6 +5,7 @@
 
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
+#include "host/display/BitmapData.h"
 #include "host/display/NativeCanvas.h"
 #include "host/events/Event.h"
 #include "host/runtime/RunLoop.h"
@@ -42,7 +43,9 @@ bool showsAnything(const DisplayObject& object) {
 }  // namespace
 
 Stage::Stage(int32_t width, int32_t height)
-    : mStageWidth(std::max(1, width)), mStageHeight(std::max(1, height)) {}
+    : mStageWidth(std::max(1, width)), mStageHeight(std::max(1, height)) {
+  mGpuSurfaces.push_back(make<GpuSurface>());
+}
 
 const ClassInfo& Stage::staticClassInfo() {
   static const ClassInfo info("host.display::Stage", &DisplayObjectContainer::staticClassInfo(),
@@ -103,6 +106,36 @@ bool Stage::hasVisibleNativeContent() const {
     if (showsAnything(*child)) return true;
   }
   return false;
+}
+
+void Stage::drawGpuSurfaces(NativeCanvas& canvas) const {
+  for (const Ref<GpuSurface>& surface : mGpuSurfaces) {
+    const Ref<gpu::GpuContext>& context = surface->gpuContext();
+    if (!surface->visible() || !context || !context->usable()) continue;
+    const int width = std::min(context->backBufferWidth(), BitmapData::kMaxSide);
+    const int height = std::min(context->backBufferHeight(), BitmapData::kMaxSide);
+    if (width <= 0 || height <= 0) continue;
+    Ref<BitmapData> frame = make<BitmapData>(width, height, false);
+    context->drawToBitmapData(frame);
+    // The back buffer is opaque: it replaces what lies beneath, at whole pixels.
+    const int left = static_cast<int>(std::clamp(std::floor(surface->x()), -1e6, 1e6));
+    const int top = static_cast<int>(std::clamp(std::floor(surface->y()), -1e6, 1e6));
+    const std::span<const uint32_t> source = frame->pixels();
+    std::span<uint32_t> target = canvas.pixels();
+    for (int y = std::max(0, -top); y < height && top + y < canvas.height(); ++y) {
+      for (int x = std::max(0, -left); x < width && left + x < canvas.width(); ++x) {
+        target[static_cast<size_t>(top + y) * canvas.width() + (left + x)] =
+            0xFF000000u | source[static_cast<size_t>(y) * width + x];
+      }
+    }
+  }
+}
+
+NativeCanvas Stage::drawScreen() const {
+  NativeCanvas canvas(mStageWidth, mStageHeight, opaqueColor());
+  drawGpuSurfaces(canvas);
+  drawNativeList(canvas);
+  return canvas;
 }
 
 void Stage::drawNativeList(NativeCanvas& canvas) const {

@@ -6,9 +6,10 @@
 // the stage), "mouseLeave" and "resize"; "enterFrame" reaches every listener
 // once per frame through the run loop.
 //
-// The picture: the stage colour, then the GPU surfaces, then the native
-// display list on top. The stage always keeps the window's size ("noScale"):
-// other scale modes and alignments are kept and reported but not applied.
+// The picture: the stage colour, then the GPU surface's last frame (its back
+// buffer, at the surface's position), then the native display list on top. The stage always keeps
+// the window's size ("noScale"): other scale modes and alignments are kept and reported but not
+// applied.
 //
 // The runtime (window or headless driver) makes the one stage of a run and
 // owns it.
@@ -17,8 +18,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/display/DisplayObjectContainer.h"
+#include "host/display/GpuSurface.h"
 
 namespace host::display {
 
@@ -61,6 +64,8 @@ class Stage : public DisplayObjectContainer {
   void setFocus(InteractiveObject* object);
   // Native pixels per point of the screen (2 on a high-density screen).
   double contentsScaleFactor() const { return mContentsScaleFactor; }
+  // The GPU surfaces, beneath the native display list: one on this runtime.
+  const std::vector<Ref<GpuSurface>>& gpuSurfaces() const { return mGpuSurfaces; }
 
   // internal:
   Stage(int32_t width, int32_t height);
@@ -74,6 +79,10 @@ class Stage : public DisplayObjectContainer {
   bool hasVisibleNativeContent() const;
   // Draws the native display list onto the canvas (stage pixels).
   void drawNativeList(NativeCanvas& canvas) const;
+  // Draws each visible GPU surface's back buffer at the surface's position.
+  void drawGpuSurfaces(NativeCanvas& canvas) const;
+  // The whole picture in stage pixels, opaque: colour, GPU surfaces, native display list.
+  NativeCanvas drawScreen() const;
   // The background as premultiplied opaque ARGB.
   uint32_t opaqueColor() const { return 0xFF000000u | mColor; }
 
@@ -85,6 +94,7 @@ class Stage : public DisplayObjectContainer {
   Weak<InteractiveObject> mFocus;
   double mContentsScaleFactor = 1;
   uint64_t mRevision = 0;
+  std::vector<Ref<GpuSurface>> mGpuSurfaces;
 };
 
 }  // namespace host::display

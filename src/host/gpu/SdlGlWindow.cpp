@@ -48,6 +48,7 @@ void SdlGlWindow::show(GLuint framebuffer, int width, int height) {
   glClear(GL_COLOR_BUFFER_BIT);
   // Frames are stored top row first; the window's row 0 is its bottom row.
   glBlitFramebuffer(0, 0, width, height, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  if (beforeSwap) beforeSwap(w, h);
   SDL_GL_SwapWindow(window_);
   owner = nullptr;  // framebuffer bindings and scissor changed behind the device's back
 }

@@ -3,6 +3,7 @@
 // swaps, so the last frame stays readable after it was shown.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -23,6 +24,10 @@ class SdlGlWindow final : public GlHost {
   void show(GLuint framebuffer, int width, int height) override;
 
   SDL_Window* window() const { return window_; }
+
+  // Called by `show` once the frame is on the window and before the swap, with the
+  // drawable's size: the window's own layers (the native display list) go on top there.
+  std::function<void(int width, int height)> beforeSwap;
 
  private:
   SdlGlWindow() = default;

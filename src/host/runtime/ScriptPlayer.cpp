@@ -1,0 +1,35 @@
+#include "host/runtime/ScriptPlayer.h"
+
+#include "host/runtime/KeyMapping.h"
+
+namespace host::runtime {
+
+void ScriptPlayer::deliver(uint64_t frame) {
+  for (const ScriptEvent& e : mScript.eventsAt(frame)) {
+    switch (e.kind) {
+      case ScriptEvent::Kind::Down:
+        mInput.fingerDown(e.touchId, e.x, e.y);
+        break;
+      case ScriptEvent::Kind::Move:
+        mInput.fingerMove(e.touchId, e.x, e.y);
+        break;
+      case ScriptEvent::Kind::Up:
+        mInput.fingerUp(e.touchId, e.x, e.y);
+        break;
+      case ScriptEvent::Kind::Key: {
+        // The key's own press or release changes Shift before its character is read.
+        if (e.keyAction != ScriptEvent::KeyAction::Up) {
+          const bool shift = e.keyCode == 16 || mInput.shiftKey();
+          mInput.key(true, e.keyCode, charCodeFor(e.keyCode, 0, shift));
+        }
+        if (e.keyAction != ScriptEvent::KeyAction::Down) {
+          const bool shift = e.keyCode != 16 && mInput.shiftKey();
+          mInput.key(false, e.keyCode, charCodeFor(e.keyCode, 0, shift));
+        }
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace host::runtime

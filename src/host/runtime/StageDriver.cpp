@@ -1,0 +1,69 @@
+#include "host/runtime/StageDriver.h"
+
+#include <algorithm>
+
+#include "host/display/NativeCanvas.h"
+#include "host/runtime/RunLoop.h"
+
+namespace host::runtime {
+
+StageDriver::StageDriver(Ref<display::Stage> stage) : mStage(stage), mInput(stage) {
+  RunLoop::setInputHandler([this] {
+    const uint64_t frame = mFramesStarted++;
+    pollInput();
+    if (mScript) mScript->deliver(frame);
+  });
+}
+
+StageDriver::~StageDriver() { RunLoop::setInputHandler(nullptr); }
+
+void StageDriver::setScript(InputScript script) {
+  mScript = std::make_unique<ScriptPlayer>(std::move(script), mInput);
+}
+
+std::optional<uint64_t> StageDriver::scriptEnd() const {
+  if (!mScript || mScript->script().empty()) return std::nullopt;
+  return mScript->script().lastFrame();
+}
+
+void StageDriver::afterFrame() {
+  ++mFrames;
+  show();
+}
+
+void StageDriver::runFrame() {
+  RunLoop::runFrame();
+  afterFrame();
+}
+
+void StageDriver::runFrames(uint64_t count) {
+  for (uint64_t i = 0; i < count && !closed(); ++i) runFrame();
+}
+
+void StageDriver::run(const std::function<bool()>& keepRunning) {
+  if (closed()) return;
+  RunLoop::run([&] {
+    afterFrame();
+    return !closed() && keepRunning();
+  });
+}
+
+Ref<display::BitmapData> StageDriver::screenshot() const {
+  const display::NativeCanvas picture = mStage->drawScreen();
+  const int width = std::min(picture.width(), display::BitmapData::kMaxSide);
+  const int height = std::min(picture.height(), display::BitmapData::kMaxSide);
+  Ref<display::BitmapData> bitmap = make<display::BitmapData>(width, height, false);
+  std::span<uint32_t> out = bitmap->pixels();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      out[static_cast<size_t>(y) * width + x] =
+          picture.pixels()[static_cast<size_t>(y) * picture.width() + x];
+  }
+  return bitmap;
+}
+
+Headless::Headless() : StageDriver(make<display::Stage>(kStageWidth, kStageHeight)) {
+  RunLoop::setVirtualClock(true);
+}
+
+}  // namespace host::runtime
