@@ -12,6 +12,7 @@
 #include "host/events/KeyboardEvent.h"
 #include "host/events/MouseEvent.h"
 #include "host/events/TouchEvent.h"
+#include "host/gpu/EglHeadless.h"
 #include "host/gpu/GpuDriver.h"
 #include "host/runtime/RunLoop.h"
 #include "host/ui/Multitouch.h"
@@ -26,6 +27,9 @@ using Log = std::vector<std::string>;
 class WindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Keeps Mesa's driver loaded after SDL ends the window's EGL display, so the leak
+    // checker still knows the driver's allocations by their module.
+    gpu::EglHeadless::shared();
     RunLoop::resetForTests();
     RunLoop::setVirtualClock(true);
     window = Window::open("test", true);
