@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/RenderSupport.h"
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
 #include "host/core/ClassInfo.h"
@@ -11,6 +12,7 @@
 #include "host/display/GpuSurface.h"
 #include "host/errors/IllegalOperationError.h"
 #include "host/gpu/GpuContext.h"
+#include "host/gpu/GpuProgram.h"
 
 namespace engine::core {
 
@@ -129,6 +131,43 @@ double Engine::contentScaleFactor() const {
 int Engine::backBufferWidth() const { return static_cast<int>(mViewPort.width); }
 int Engine::backBufferHeight() const { return static_cast<int>(mViewPort.height); }
 
+int Engine::backBufferPixelsPerPoint() const {
+  return static_cast<int>(mNativeStageContentScaleFactor);
+}
+
+host::PlainObject& Engine::programs() const {
+  host::PlainObject& data = contextData();
+  host::Ref<host::PlainObject> map = data.get(PROGRAM_DATA_NAME).as<host::PlainObject>();
+  if (!map) {
+    map = host::make<host::PlainObject>();
+    data.set(PROGRAM_DATA_NAME, map);
+  }
+  return *map;  // held by the context data
+}
+
+host::Ref<host::gpu::GpuProgram> Engine::registerProgramFromSource(
+    const std::string& name, std::string_view vertexShader, std::string_view fragmentShader) {
+  deleteProgram(name);
+  host::Ref<host::gpu::GpuProgram> program =
+      RenderSupport::assembleGasm(vertexShader, fragmentShader);
+  programs().set(name, program);
+  return program;
+}
+
+void Engine::deleteProgram(std::string_view name) {
+  host::PlainObject& map = programs();
+  if (host::Ref<host::gpu::GpuProgram> program = map.get(name).as<host::gpu::GpuProgram>()) {
+    map.remove(name);
+    program->dispose();
+  }
+}
+
+host::Ref<host::gpu::GpuProgram> Engine::getProgram(std::string_view name) const {
+  return programs().get(name).as<host::gpu::GpuProgram>();
+}
+
+bool Engine::hasProgram(std::string_view name) const { return programs().has(name); }
+
 void Engine::onContextCreated() {
   if (!sHandleLostContext && mContext) {
     // A re-creation the engine was not told to handle; the fatal-error screen belongs to the
@@ -145,6 +184,8 @@ void Engine::onContextCreated() {
 void Engine::initializeGraphicsAPI() {
   mContext = mGpuSurface->gpuContext();
   mContext->setEnableErrorChecking(false);
+  // Programs belong to the context they were made on; the render code registers them again.
+  contextData().set(PROGRAM_DATA_NAME, host::make<host::PlainObject>());
   host::trace("[Engine] Initialization complete.");
   host::trace("[Engine] Display Driver: " + mContext->driverInfo());
   configureBackBuffer();

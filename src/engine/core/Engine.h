@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/events/EventDispatcher.h"
 #include "host/core/Object.h"
@@ -25,7 +26,8 @@ class GpuSurface;
 }
 namespace host::gpu {
 class GpuContext;
-}
+class GpuProgram;
+}  // namespace host::gpu
 
 namespace engine::core {
 
@@ -69,6 +71,18 @@ class Engine : public events::EventDispatcher {
   host::geom::Rectangle& viewPort() { return mViewPort; }
   int backBufferWidth() const;
   int backBufferHeight() const;
+  // Pixels per point of the back buffer: the native content scale factor, truncated.
+  int backBufferPixelsPerPoint() const;
+
+  // Shared programs by name, kept in the surface's data under "Engine.programs" until the next
+  // context. Registering a name disposes the program held under it before; deleting disposes.
+  host::Ref<host::gpu::GpuProgram> registerProgramFromSource(const std::string& name,
+                                                             std::string_view vertexShader,
+                                                             std::string_view fragmentShader);
+  void deleteProgram(std::string_view name);
+  // Null when absent.
+  host::Ref<host::gpu::GpuProgram> getProgram(std::string_view name) const;
+  bool hasProgram(std::string_view name) const;
 
   // internal:
   // An engine without a surface (it never has a context) on a view port, made current.
@@ -85,6 +99,8 @@ class Engine : public events::EventDispatcher {
   void onContextCreated();
   void initializeGraphicsAPI();
   void configureBackBuffer();
+  // The "Engine.programs" map of the context data (made when missing).
+  host::PlainObject& programs() const;
 
   host::Ref<host::display::GpuSurface> mGpuSurface;
   host::Ref<host::PlainObject> mOwnContextData;  // without a surface

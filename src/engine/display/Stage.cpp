@@ -2,9 +2,14 @@
 
 #include <cmath>
 
+#include "engine/core/Engine.h"
+#include "engine/core/RenderSupport.h"
 #include "engine/utils/MatrixUtil.h"
 #include "host/core/ClassInfo.h"
+#include "host/core/RuntimeErrors.h"
+#include "host/display/BitmapData.h"
 #include "host/errors/IllegalOperationError.h"
+#include "host/gpu/GpuContext.h"
 
 namespace engine::display {
 
@@ -78,6 +83,39 @@ Vector3D Stage::getCameraPosition(const DisplayObject* space, Vector3D* result) 
 const Vector3D& Stage::cameraPosition() const {
   getCameraPosition(nullptr, &mCameraPosition);
   return mCameraPosition;
+}
+
+Ref<host::display::BitmapData> Stage::drawToBitmapData(
+    const Ref<host::display::BitmapData>& destination, bool transparent) {
+  core::Engine* engine = host::notNull(core::Engine::current());
+  host::gpu::GpuContext* context = host::notNull(engine->context());
+  Ref<host::display::BitmapData> result = destination;
+  if (!result) {
+    const int pixelsPerPoint = engine->backBufferPixelsPerPoint();
+    result = host::make<host::display::BitmapData>(engine->backBufferWidth() * pixelsPerPoint,
+                                                   engine->backBufferHeight() * pixelsPerPoint,
+                                                   transparent, 0xFFFFFFFF);
+  }
+
+  Ref<core::RenderSupport> support = host::make<core::RenderSupport>();
+  // The render state's buffers are released however the drawing ends.
+  struct Release {
+    core::RenderSupport& support;
+    ~Release() { support.dispose(); }
+  } release{*support};
+
+  support->setRenderTarget(nullptr);
+  support->setProjectionMatrix(0, 0, mWidth, mHeight, mWidth, mHeight, &cameraPosition());
+  if (transparent)
+    support->clear(0, 0.0);
+  else
+    support->clear(mColor, 1.0);
+  render(*support, 1.0);
+  support->finishQuadBatch();
+
+  context->drawToBitmapData(result);
+  context->present();
+  return result;
 }
 
 Ref<DisplayObject> Stage::hitTest(const Point& localPoint, bool forTouch) {

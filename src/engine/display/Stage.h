@@ -15,6 +15,10 @@
 #include "host/geom/Point.h"
 #include "host/geom/Vector3D.h"
 
+namespace host::display {
+class BitmapData;
+}
+
 namespace engine::display {
 
 class Stage : public DisplayObjectContainer {
@@ -27,6 +31,11 @@ class Stage : public DisplayObjectContainer {
   // Delivers this frame's enter-frame event to the registered objects, once per registration,
   // in registration order; changes to the registry take effect from the next frame.
   virtual void advanceTime(double passedTime);
+  // Renders the stage through the engine's context into `destination`, or into a new bitmap of
+  // the back buffer's size filled with opaque white. A transparent draw clears to transparent
+  // black first, an opaque one to the stage colour. Presents the back buffer afterwards.
+  virtual host::Ref<host::display::BitmapData> drawToBitmapData(
+      const host::Ref<host::display::BitmapData>& destination = nullptr, bool transparent = true);
   // The camera position in the coordinates of `space` (null: the stage's own).
   virtual host::geom::Vector3D getCameraPosition(const DisplayObject* space = nullptr,
                                                  host::geom::Vector3D* result = nullptr) const;

@@ -276,9 +276,17 @@ void GpuContext::setProgramConstantsFromVector(const std::string& programType, i
   checkRange("Register count", numRegisters, 0, 1 << 20);
   if (data.size() < size_t(numRegisters) * 4)
     throw gpu_errors::tooLittleData(numRegisters * 4.0, double(data.size()));
-  std::vector<float> values(size_t(numRegisters) * 4);
-  for (size_t i = 0; i < values.size(); ++i) values[i] = float(data[i]);
-  setConstants(programType, firstRegister, values);
+  // The few registers of a draw call are converted on the stack: no allocation per draw.
+  const size_t count = size_t(numRegisters) * 4;
+  float onStack[64];
+  std::vector<float> onHeap;
+  float* values = onStack;
+  if (count > std::size(onStack)) {
+    onHeap.resize(count);
+    values = onHeap.data();
+  }
+  for (size_t i = 0; i < count; ++i) values[i] = float(data[i]);
+  setConstants(programType, firstRegister, std::span<const float>(values, count));
 }
 
 void GpuContext::setProgramConstantsFromMatrix(const std::string& programType, int firstRegister,

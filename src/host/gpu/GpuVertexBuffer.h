@@ -18,6 +18,8 @@ class GpuVertexBuffer : public Object {
   // Writes numVertices vertices from data (at least numVertices × data32PerVertex
   // numbers) starting at vertex startVertex.
   void uploadFromVector(std::span<const double> data, int startVertex, int numVertices);
+  // The same from 32-bit floats, which reach the device without a copy.
+  void uploadFromVector(std::span<const float> data, int startVertex, int numVertices);
   void dispose();
 
   // internal:
@@ -27,6 +29,9 @@ class GpuVertexBuffer : public Object {
   int data32PerVertex() const { return data32PerVertex_; }
 
  private:
+  // The number of values to upload, after checking the range and the data's length.
+  size_t checkUpload(size_t available, int startVertex, int numVertices) const;
+
   GpuResource resource_;
   int numVertices_, data32PerVertex_;
 };

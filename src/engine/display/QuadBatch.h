@@ -1,0 +1,181 @@
+// Many quads that share one drawing state (base texture, smoothing, repeat, tinted program and
+// blend mode) in one vertex list, drawn with a single GPU draw call. It is the only place in the
+// engine that draws geometry: the render state collects quads and images into a list of
+// batches, flattened sprites compile their subtree into batches, and text, filters and the UI
+// controls keep their geometry in batches. As a display object in the tree, a batch either
+// merges into the render state's current batch (`batchable`) or draws itself.
+//
+// Ownership: the batch owns its vertex and index data and the GPU buffers made from them; it
+// references its texture and never disposes it. The data stays in memory, so after a context
+// loss the buffers are rebuilt from it when the new context arrives.
+//
+// Capacity grows by doubling (16, 32, ...) up to MAX_NUM_QUADS and is kept by `reset`, so a
+// batch that is refilled every frame allocates nothing once it has reached its size.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/display/DisplayObject.h"
+#include "engine/utils/VertexData.h"
+#include "host/core/Object.h"
+#include "host/geom/Matrix.h"
+#include "host/geom/Matrix3D.h"
+#include "host/geom/Rectangle.h"
+
+namespace host::gpu {
+class GpuIndexBuffer;
+class GpuProgram;
+class GpuVertexBuffer;
+}  // namespace host::gpu
+namespace host::events {
+class EventDispatcher;
+}
+namespace engine::events {
+class Event;
+}
+namespace engine::textures {
+class Texture;
+}
+
+namespace engine::display {
+
+class Image;
+class Quad;
+
+class QuadBatch : public DisplayObject {
+ public:
+  // Upper limit of quads in one batch (the indices of 16384 quads would not fit 16 bits).
+  static constexpr int MAX_NUM_QUADS = 16383;
+  static constexpr const char* QUAD_PROGRAM_NAME = "QB_q";
+
+  QuadBatch();
+  ~QuadBatch() override;
+
+  static const host::ClassInfo& staticClassInfo();
+  const host::ClassInfo& classInfo() const override;
+
+  // Releases the buffers and the data and stops listening for new contexts.
+  void dispose() override;
+  // Bounds of the quads in use.
+  host::geom::Rectangle getBounds(const DisplayObject* targetSpace,
+                                  host::geom::Rectangle* resultRect = nullptr) const override;
+  void render(core::RenderSupport& support, double parentAlpha) override;
+
+  // Marks the vertex data for upload before the next draw.
+  virtual void onVertexDataChanged();
+  // A new batch with a copy of the quads in use (capacity = numQuads) and the same state; no
+  // buffers are shared.
+  virtual host::Ref<QuadBatch> clone() const;
+
+  // Empties the batch and forgets its texture and smoothing; capacity and buffers stay.
+  void reset();
+  void addImage(Image& image, double parentAlpha = 1.0,
+                const host::geom::Matrix* modelViewMatrix = nullptr,
+                std::string_view blendMode = {});
+  // Appends the quad, transformed by modelViewMatrix (default: the quad's own matrix), with its
+  // alpha scaled by parentAlpha × the quad's alpha. An empty batch takes its state from the
+  // quad; otherwise the state is not compared: callers ask isStateChange first. An empty
+  // blendMode or smoothing stands for "not given".
+  void addQuad(Quad& quad, double parentAlpha = 1.0, textures::Texture* texture = nullptr,
+               std::string_view smoothing = {}, const host::geom::Matrix* modelViewMatrix = nullptr,
+               std::string_view blendMode = {});
+  // Appends every quad of another batch the same way; capacity grows exactly to fit.
+  void addQuadBatch(QuadBatch& quadBatch, double parentAlpha = 1.0,
+                    const host::geom::Matrix* modelViewMatrix = nullptr,
+                    std::string_view blendMode = {});
+  // Whether numQuads quads with this state can not join the batch.
+  bool isStateChange(bool tinted, double parentAlpha, const textures::Texture* texture,
+                     std::string_view smoothing, std::string_view blendMode,
+                     int numQuads = 1) const;
+
+  // Per-quad access. Indices are not range-checked against numQuads, only against the
+  // capacity (the vertex data's own index error).
+  void setQuad(double quadID, Quad& quad);
+  void transformQuad(int quadID, const host::geom::Matrix& matrix);
+  uint32_t getVertexColor(int quadID, int vertexID) const;
+  void setVertexColor(int quadID, int vertexID, uint32_t color);
+  double getVertexAlpha(int quadID, int vertexID) const;
+  void setVertexAlpha(int quadID, int vertexID, double alpha);
+  uint32_t getQuadColor(int quadID) const;
+  void setQuadColor(int quadID, uint32_t color);
+  double getQuadAlpha(int quadID) const;
+  void setQuadAlpha(int quadID, double alpha);
+  host::geom::Rectangle getQuadBounds(int quadID,
+                                      const host::geom::Matrix* transformationMatrix = nullptr,
+                                      host::geom::Rectangle* resultRect = nullptr) const;
+
+  int numQuads() const { return mNumQuads; }
+  bool tinted() const { return mTinted; }
+  textures::Texture* texture() const { return mTexture.get(); }
+  const std::string& smoothing() const { return mSmoothing; }
+  bool premultipliedAlpha() const;
+  bool batchable() const { return mBatchable; }
+  void setBatchable(bool value) { mBatchable = value; }
+  // Quads the vertex list has room for.
+  int capacity() const;
+  // 0 throws Error "Capacity must be > 0"; larger values are cut to MAX_NUM_QUADS.
+  void setCapacity(int value);
+
+  // Draws the quads in use with one draw call: the matrix maps the vertices to clip space,
+  // parentAlpha scales every vertex's alpha, an empty blendMode means the batch's own. The
+  // caller counts the draw call.
+  void renderCustom(const host::geom::Matrix3D& mvpMatrix, double parentAlpha = 1.0,
+                    std::string_view blendMode = {});
+  // The program for this batch's texture settings (registered on the engine on first use).
+  host::Ref<host::gpu::GpuProgram> getProgram(bool tinted);
+
+  // "QB_i." followed by the settings' bit field in lower-case hexadecimal.
+  static const std::string& getImageProgramName(bool tinted, bool mipMap = true,
+                                                bool repeat = false,
+                                                std::string_view format = "bgra",
+                                                std::string_view smoothing = "bilinear");
+
+  // Turns a display subtree into batches that draw the same, in order; the batches of an
+  // earlier compilation are reused, surplus ones disposed.
+  static void compile(DisplayObject& object, std::vector<host::Ref<QuadBatch>>& quadBatches);
+  static int compileObject(DisplayObject& object, std::vector<host::Ref<QuadBatch>>& quadBatches,
+                           int quadBatchID, const host::geom::Matrix& transformationMatrix,
+                           double alpha = 1.0, std::string_view blendMode = {},
+                           bool ignoreCurrentFilter = false);
+  // Merges batches of equal state regardless of their order.
+  static void optimize(std::vector<host::Ref<QuadBatch>>& quadBatches);
+
+  // internal:
+  utils::VertexData& vertexData() { return *mVertexData; }
+  const utils::VertexData& vertexData() const { return *mVertexData; }
+  std::span<const uint16_t> indexData() const { return mIndexData; }
+  bool syncRequired() const { return mSyncRequired; }
+  // Makes the GPU buffers from the data (none for an empty list); MissingContextError without
+  // a context.
+  void createBuffers();
+  void destroyBuffers();
+  void syncBuffers();
+
+ private:
+  void expand();
+  void onContextCreated();
+  // Copies `count` vertices from `first` as 32-bit floats into the upload buffer.
+  std::span<const float> uploadData(int first, int count);
+
+  int mNumQuads = 0;
+  bool mSyncRequired = false;
+  bool mBatchable = false;
+  bool mTinted = false;
+  host::Ref<textures::Texture> mTexture;
+  std::string mSmoothing;
+  host::Ref<host::gpu::GpuVertexBuffer> mVertexBuffer;
+  std::vector<uint16_t> mIndexData;
+  host::Ref<host::gpu::GpuIndexBuffer> mIndexBuffer;
+  host::Ref<utils::VertexData> mVertexData;
+  // The vertices as uploaded; kept to avoid an allocation per upload.
+  std::vector<float> mUploadBuffer;
+  // The surface whose new contexts this batch rebuilds its buffers for.
+  host::Weak<host::events::EventDispatcher> mSurface;
+};
+
+}  // namespace engine::display
