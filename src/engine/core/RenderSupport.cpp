@@ -48,10 +48,17 @@ com::hostkit::utils::GASMMiniAssembler& assembler() {
   return *shared;
 }
 
+// The render state's batches only collect quads for drawing.
+Ref<display::QuadBatch> newQuadBatch() {
+  Ref<display::QuadBatch> batch = host::make<display::QuadBatch>();
+  batch->setUploadOnly();
+  return batch;
+}
+
 }  // namespace
 
 RenderSupport::RenderSupport() {
-  mQuadBatches.push_back(host::make<display::QuadBatch>());
+  mQuadBatches.push_back(newQuadBatch());
   setProjectionMatrix(0, 0, 400, 300);
 }
 
@@ -208,7 +215,9 @@ void RenderSupport::applyBlendMode(bool premultipliedAlpha) {
 }
 
 void RenderSupport::setBlendMode(std::string_view value) {
-  if (value != display::BlendMode::AUTO) mBlendMode.assign(value);
+  // Compared first: most children keep the mode in force, and assigning costs more.
+  if (value != std::string_view(display::BlendMode::AUTO) && value != mBlendMode)
+    mBlendMode.assign(value);
 }
 
 void RenderSupport::setRenderTarget(textures::Texture* target, int antiAliasing) {
@@ -318,8 +327,7 @@ void RenderSupport::finishQuadBatch() {
 
   ++mCurrentQuadBatchID;
   ++mDrawCount;
-  if (int(mQuadBatches.size()) <= mCurrentQuadBatchID)
-    mQuadBatches.push_back(host::make<display::QuadBatch>());
+  if (int(mQuadBatches.size()) <= mCurrentQuadBatchID) mQuadBatches.push_back(newQuadBatch());
 }
 
 void RenderSupport::nextFrame() {

@@ -101,6 +101,7 @@ void QuadBatch::dispose() {
   mSurface = nullptr;
   destroyBuffers();
   mVertexData->setNumVertices(0);
+  mCapacity = 0;
   mIndexData.clear();
   mIndexData.shrink_to_fit();
   mUploadBuffer = {};
@@ -109,9 +110,15 @@ void QuadBatch::dispose() {
 }
 
 void QuadBatch::onContextCreated() {
-  // A disposed batch has stopped listening; a batch whose surface outlived its engine simply
-  // rebuilds its buffers on the new context.
+  // Textures have their new GPU textures by now (the engine restores them first).
+  setTexture(mTexture);
   createBuffers();
+}
+
+void QuadBatch::setTexture(const Ref<textures::Texture>& texture) {
+  mTexture = texture;
+  mTextureBase = texture ? texture->base() : nullptr;
+  mTextureRepeat = texture && texture->repeat();
 }
 
 void QuadBatch::onVertexDataChanged() { mSyncRequired = true; }
@@ -121,8 +128,9 @@ Ref<QuadBatch> QuadBatch::clone() const {
   clone->mVertexData = mVertexData->clone(0, mNumQuads * 4);
   clone->mIndexData.assign(mIndexData.begin(), mIndexData.begin() + mNumQuads * 6);
   clone->mNumQuads = mNumQuads;
+  clone->mCapacity = mNumQuads;
   clone->mTinted = mTinted;
-  clone->mTexture = mTexture;
+  clone->setTexture(mTexture);
   clone->mSmoothing = mSmoothing;
   clone->mSyncRequired = true;
   clone->setBlendMode(blendMode());
@@ -130,7 +138,16 @@ Ref<QuadBatch> QuadBatch::clone() const {
   return clone;
 }
 
-int QuadBatch::capacity() const { return mVertexData->numVertices() / 4; }
+int QuadBatch::capacity() const { return mCapacity; }
+
+void QuadBatch::setUploadOnly() {
+  mUploadOnly = true;
+  mCapacity = 0;
+  mNumQuads = 0;
+  mVertexData->setNumVertices(4);  // the scratch of one quad
+  mIndexData.clear();
+  destroyBuffers();
+}
 
 void QuadBatch::setCapacity(int value) {
   const int oldCapacity = capacity();
@@ -140,7 +157,11 @@ void QuadBatch::setCapacity(int value) {
   value = std::min(value, MAX_NUM_QUADS);
   if (mNumQuads > value) mNumQuads = value;
 
-  mVertexData->setNumVertices(value * 4);
+  if (mUploadOnly)
+    mUploadBuffer.resize(size_t(value) * 4 * kStride);
+  else
+    mVertexData->setNumVertices(value * 4);
+  mCapacity = value;
   mIndexData.resize(size_t(value) * 6);
   for (int i = oldCapacity; i < value; ++i) {
     const auto k = uint16_t(i * 4);
@@ -166,7 +187,7 @@ bool QuadBatch::premultipliedAlpha() const { return mVertexData->premultipliedAl
 
 void QuadBatch::reset() {
   mNumQuads = 0;
-  mTexture = nullptr;
+  setTexture(nullptr);
   mSmoothing.clear();
   mSyncRequired = true;
 }
@@ -186,15 +207,21 @@ void QuadBatch::addQuad(Quad& quad, double parentAlpha, textures::Texture* textu
   if (mNumQuads + 1 > capacity()) expand();
   if (mNumQuads == 0) {
     setBlendMode(std::string(blendMode.empty() ? std::string_view(quad.blendMode()) : blendMode));
-    mTexture = texture;
+    setTexture(texture);
     // An untextured batch is never tinted: its program always multiplies by colour.
     mTinted = texture != nullptr && (quad.tinted() || parentAlpha != 1.0);
     mSmoothing.assign(smoothing);
     mVertexData->setPremultipliedAlpha(quad.premultipliedAlpha(), false);
   }
 
-  quad.copyVertexDataTransformedTo(*mVertexData, vertexID, modelViewMatrix);
-  if (alpha != 1.0) mVertexData->scaleAlpha(vertexID, alpha, 4);
+  if (mUploadOnly) {
+    quad.copyVertexDataTransformedTo(*mVertexData, 0, modelViewMatrix);
+    if (alpha != 1.0) mVertexData->scaleAlpha(0, alpha, 4);
+    storeScratch(vertexID);
+  } else {
+    quad.copyVertexDataTransformedTo(*mVertexData, vertexID, modelViewMatrix);
+    if (alpha != 1.0) mVertexData->scaleAlpha(vertexID, alpha, 4);
+  }
 
   mSyncRequired = true;
   ++mNumQuads;
@@ -215,15 +242,23 @@ void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha,
   if (mNumQuads == 0) {
     setBlendMode(
         std::string(blendMode.empty() ? std::string_view(quadBatch.blendMode()) : blendMode));
-    mTexture = quadBatch.mTexture;
+    setTexture(quadBatch.mTexture);
     mTinted = quadBatch.mTinted || parentAlpha != 1.0;
     mSmoothing = quadBatch.mSmoothing;
     mVertexData->setPremultipliedAlpha(quadBatch.premultipliedAlpha(), false);
   }
 
-  quadBatch.mVertexData->copyTransformedTo(*mVertexData, vertexID, modelViewMatrix, 0,
-                                           numQuads * 4);
-  if (alpha != 1.0) mVertexData->scaleAlpha(vertexID, alpha, numQuads * 4);
+  if (mUploadOnly) {
+    for (int k = 0; k < numQuads; ++k) {
+      quadBatch.mVertexData->copyTransformedTo(*mVertexData, 0, modelViewMatrix, k * 4, 4);
+      if (alpha != 1.0) mVertexData->scaleAlpha(0, alpha, 4);
+      storeScratch(vertexID + k * 4);
+    }
+  } else {
+    quadBatch.mVertexData->copyTransformedTo(*mVertexData, vertexID, modelViewMatrix, 0,
+                                             numQuads * 4);
+    if (alpha != 1.0) mVertexData->scaleAlpha(vertexID, alpha, numQuads * 4);
+  }
 
   mSyncRequired = true;
   mNumQuads += numQuads;
@@ -235,14 +270,13 @@ bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const textures::T
   if (mNumQuads == 0) return false;
   if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
   const textures::Texture* own = mTexture.get();
-  if (own == nullptr && texture == nullptr) return blendMode != this->blendMode();
-  if (own != nullptr && texture != nullptr) {
-    if (own != texture && (own->base() != texture->base() || own->repeat() != texture->repeat()))
-      return true;
-    return mSmoothing != smoothing || mTinted != (tinted || parentAlpha != 1.0) ||
-           blendMode != this->blendMode();
-  }
-  return true;
+  // Both untextured: only the blend mode counts; one textured, one not: always a change.
+  if (own == nullptr || texture == nullptr)
+    return own != texture || blendMode != DisplayObject::blendMode();
+  if (own != texture && (texture->base() != mTextureBase || texture->repeat() != mTextureRepeat))
+    return true;
+  return mTinted != (tinted || parentAlpha != 1.0) || mSmoothing != smoothing ||
+         blendMode != DisplayObject::blendMode();
 }
 
 void QuadBatch::setQuad(double quadID, Quad& quad) {
@@ -304,8 +338,15 @@ Rectangle QuadBatch::getBounds(const DisplayObject* targetSpace, Rectangle* resu
 
 // --- GPU buffers and drawing ---
 
+void QuadBatch::storeScratch(int vertexID) {
+  const double* source = mVertexData->rawData().data();
+  float* target = mUploadBuffer.data() + size_t(vertexID) * kStride;
+  for (int i = 0; i < 4 * kStride; ++i) target[i] = float(source[i]);
+}
+
 std::span<const float> QuadBatch::uploadData(int first, int count) {
   const size_t n = size_t(count) * kStride;
+  if (mUploadOnly) return {mUploadBuffer.data() + size_t(first) * kStride, n};
   if (mUploadBuffer.size() < n) mUploadBuffer.resize(n);
   const double* source = mVertexData->rawData().data() + size_t(first) * kStride;
   float* target = mUploadBuffer.data();
@@ -315,7 +356,7 @@ std::span<const float> QuadBatch::uploadData(int first, int count) {
 
 void QuadBatch::createBuffers() {
   destroyBuffers();
-  const int numVertices = mVertexData->numVertices();
+  const int numVertices = mCapacity * 4;
   const int numIndices = int(mIndexData.size());
   host::gpu::GpuContext* context = core::Engine::currentContext();
   if (numVertices == 0) return;
@@ -495,7 +536,7 @@ int QuadBatch::compileObject(DisplayObject& object, std::vector<Ref<QuadBatch>>&
       if (!child->hasVisibleArea()) continue;
       const std::string& childMode = child->blendMode();
       std::string_view childBlendMode =
-          childMode == BlendMode::AUTO ? blendMode : std::string_view(childMode);
+          childMode == std::string_view(BlendMode::AUTO) ? blendMode : std::string_view(childMode);
       childMatrix = transformationMatrix;
       core::RenderSupport::transformMatrixForObject(childMatrix, *child);
       quadBatchID = compileObject(*child, quadBatches, quadBatchID, childMatrix,

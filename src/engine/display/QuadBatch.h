@@ -28,6 +28,9 @@
 #include "host/geom/Rectangle.h"
 
 namespace host::gpu {
+namespace textures {
+class TextureBase;
+}
 class GpuIndexBuffer;
 class GpuProgram;
 class GpuVertexBuffer;
@@ -155,24 +158,41 @@ class QuadBatch : public DisplayObject {
   void createBuffers();
   void destroyBuffers();
   void syncBuffers();
+  // Turns an empty batch into one that only collects quads for drawing (the render state's
+  // own): each quad goes through a one-quad scratch straight into the upload buffer as 32-bit
+  // floats, so no list of 64-bit vertices is kept. Only adding, state tests, capacity, reset and
+  // drawing apply to such a batch; its per-quad access, bounds and clone see only the scratch.
+  void setUploadOnly();
+  bool uploadOnly() const { return mUploadOnly; }
 
  private:
   void expand();
   void onContextCreated();
-  // Copies `count` vertices from `first` as 32-bit floats into the upload buffer.
+  // `count` vertices from `first` as 32-bit floats, as they are uploaded.
   std::span<const float> uploadData(int first, int count);
+  // Stores the scratch quad as floats at vertexID of the upload buffer.
+  void storeScratch(int vertexID);
+  // The texture and what the state test compares of it.
+  void setTexture(const host::Ref<textures::Texture>& texture);
 
   int mNumQuads = 0;
+  int mCapacity = 0;
+  bool mUploadOnly = false;
   bool mSyncRequired = false;
   bool mBatchable = false;
   bool mTinted = false;
   host::Ref<textures::Texture> mTexture;
+  // mTexture's GPU texture and repeat flag, taken when the texture is set and after every new
+  // context: the state test compares them for every quad.
+  const host::gpu::textures::TextureBase* mTextureBase = nullptr;
+  bool mTextureRepeat = false;
   std::string mSmoothing;
   host::Ref<host::gpu::GpuVertexBuffer> mVertexBuffer;
   std::vector<uint16_t> mIndexData;
   host::Ref<host::gpu::GpuIndexBuffer> mIndexBuffer;
   host::Ref<utils::VertexData> mVertexData;
-  // The vertices as uploaded; kept to avoid an allocation per upload.
+  // The vertices as uploaded: a conversion buffer kept from upload to upload, or the store itself
+  // of an upload-only batch.
   std::vector<float> mUploadBuffer;
   // The surface whose new contexts this batch rebuilds its buffers for.
   host::Weak<host::events::EventDispatcher> mSurface;

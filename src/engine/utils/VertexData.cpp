@@ -1,5 +1,6 @@
 #include "engine/utils/VertexData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -101,17 +102,23 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
     overlapCopy = mRawData;
     in = overlapCopy.data();
   }
+  // Plain pointer loops: batches run this for every quad of every frame.
+  double* to = out.data() + target;
   if (matrix == nullptr) {
-    for (size_t i = source; i < sourceEnd; ++i) out[target++] = in[i];
+    std::copy(in + source, in + sourceEnd, to);
     return;
   }
-  for (size_t i = source; i < sourceEnd; i += kStride) {
-    double x = in[i];
-    double y = in[i + 1];
-    out[target] = matrix->tx + (x * matrix->a + y * matrix->c);
-    out[target + 1] = matrix->ty + (y * matrix->d + x * matrix->b);
-    for (size_t k = 2; k < kStride; ++k) out[target + k] = in[i + k];
-    target += kStride;
+  const Matrix m = *matrix;
+  for (const double* from = in + source; from != in + sourceEnd; from += kStride, to += kStride) {
+    const double x = from[0], y = from[1];
+    to[0] = m.tx + (x * m.a + y * m.c);
+    to[1] = m.ty + (y * m.d + x * m.b);
+    to[2] = from[2];
+    to[3] = from[3];
+    to[4] = from[4];
+    to[5] = from[5];
+    to[6] = from[6];
+    to[7] = from[7];
   }
 }
 

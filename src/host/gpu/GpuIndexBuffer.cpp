@@ -14,7 +14,7 @@ const ClassInfo& GpuIndexBuffer::staticClassInfo() {
 const ClassInfo& GpuIndexBuffer::classInfo() const { return staticClassInfo(); }
 
 GpuIndexBuffer::GpuIndexBuffer(GpuContext* context, DeviceId id, int numIndices)
-    : resource_(context, id), indices_(size_t(numIndices), 0) {}
+    : resource_(context, id), indices_(size_t(numIndices), 0), prefixMax_(size_t(numIndices), 0) {}
 
 void GpuIndexBuffer::uploadFromVector(std::span<const uint32_t> data, int startOffset, int count) {
   std::vector<uint16_t> narrow;
@@ -38,12 +38,16 @@ void GpuIndexBuffer::uploadFromVector(std::span<const uint16_t> data, int startO
   if (data.size() < size_t(count)) throw gpu_errors::tooLittleData(count, double(data.size()));
   device.uploadIndexBuffer(resource_.id(), startOffset, data.first(size_t(count)));
   std::copy_n(data.begin(), count, indices_.begin() + startOffset);
-  maxIndex_ = indices_.empty() ? 0 : *std::max_element(indices_.begin(), indices_.end());
+  // Running maxima from the first index on: draws from index 0 are checked in constant time.
+  prefixMax_.resize(indices_.size());
+  uint16_t running = 0;
+  for (size_t i = 0; i < indices_.size(); ++i)
+    prefixMax_[i] = running = std::max(running, indices_[i]);
 }
 
 int GpuIndexBuffer::maxIndex(int first, int count) const {
   if (count <= 0) return -1;
-  if (first == 0 && count == numIndices()) return maxIndex_;
+  if (first == 0) return prefixMax_[size_t(count) - 1];
   return *std::max_element(indices_.begin() + first, indices_.begin() + first + count);
 }
 

@@ -34,7 +34,7 @@ class GpuIndexBuffer : public Object {
  private:
   GpuResource resource_;
   std::vector<uint16_t> indices_;
-  int maxIndex_ = 0;  // over the whole buffer
+  std::vector<uint16_t> prefixMax_;  // prefixMax_[i]: the largest of indices 0 to i
 };
 
 }  // namespace host::gpu

@@ -390,6 +390,30 @@ TEST_F(RenderTest, StateChangesThatStartANewBatch) {
   EXPECT_TRUE(coloured->isStateChange(false, 1.0, nullptr, "", "normal", 1));
 }
 
+TEST_F(RenderTest, ABatchInTheTreeIsPlacedByItsParentAndTakesItsAlpha) {
+  auto batch = host::make<QuadBatch>();
+  batch->addQuad(*quadAt(0, 0, 8, 8, 0xFF0000), 1.0, nullptr, {}, nullptr, BlendMode::NORMAL);
+  batch->addQuad(*quadAt(8, 0, 8, 8, 0x0000FF), 1.0, nullptr, {}, nullptr, BlendMode::NORMAL);
+  batch->setX(10);
+  auto parent = host::make<Sprite>();
+  parent->setY(20);
+  parent->setAlpha(0.5);
+  parent->addChild(batch);
+  stage->setColor(0x000000);
+  stage->addChild(parent);
+
+  for (bool batchable : {true, false}) {
+    SCOPED_TRACE(batchable);
+    batch->setBatchable(batchable);
+    EXPECT_EQ(renderFrame(), 1);
+    auto image = capture();
+    EXPECT_EQ(image->getPixel32(12, 24), 0xFF800000u);
+    EXPECT_EQ(image->getPixel32(20, 24), 0xFF000080u);
+    EXPECT_EQ(image->getPixel32(8, 24), 0xFF000000u);
+    EXPECT_EQ(image->getPixel32(12, 30), 0xFF000000u);
+  }
+}
+
 TEST_F(RenderTest, ATexturedBatchDrawnWithAlphaUsesTheTintedProgram) {
   auto image = host::make<Image>(quadrantTexture());
   auto batch = host::make<QuadBatch>();
