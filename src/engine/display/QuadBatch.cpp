@@ -525,7 +525,7 @@ int QuadBatch::compileObject(DisplayObject& object, std::vector<Ref<QuadBatch>>&
   auto* batch = dynamic_cast<QuadBatch*>(&object);
 
   if (object.filter() != nullptr && !ignoreCurrentFilter) {
-    // Filtered children are flattened once the filters can hand out their output as batches.
+    // Filters do not hand out their output as a batch yet: the object is compiled without it.
     quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha,
                                 blendMode, true);
   } else if (container != nullptr) {
