@@ -227,6 +227,12 @@ void GlDevice::present() {
   check("present");
 }
 
+void GlDevice::finish() {
+  activate();
+  glFinish();
+  check("finish");
+}
+
 void GlDevice::readBackBuffer(int& width, int& height, std::vector<uint8_t>& rgba) {
   activate();
   width = backWidth_;

@@ -181,6 +181,8 @@ void GpuContext::present() {
   device().present();
 }
 
+void GpuContext::finish() { device().finish(); }
+
 void GpuContext::drawToBitmapData(const Ref<display::BitmapData>& destination) {
   display::BitmapData& bitmap = *notNull(destination.get());
   GpuDevice& d = device();

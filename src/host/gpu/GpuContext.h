@@ -61,6 +61,9 @@ class GpuContext : public Object {
   // Shows the frame (in a window; off-screen it stays where it is). The back buffer
   // keeps it until the next clear or draw, so it can still be read back afterwards.
   void present();
+  // Waits until the GPU has carried out every call made so far, so that a measured frame
+  // includes its drawing.
+  void finish();
   // Copies the back buffer into the bitmap, from the top-left corner, as far as both
   // reach. Transparent bitmaps get the colours unpremultiplied.
   void drawToBitmapData(const Ref<display::BitmapData>& destination);

@@ -69,6 +69,8 @@ class GpuDevice {
   virtual void configureBackBuffer(int width, int height, int antiAlias, bool depthAndStencil) = 0;
   virtual void clear(const float rgba[4], float depth, uint32_t stencil, uint32_t mask) = 0;
   virtual void present() = 0;
+  // Waits until every operation given so far has been carried out (for measurements).
+  virtual void finish() {}
   // The back buffer as RGBA8 rows, top row first (colours as drawn: premultiplied).
   virtual void readBackBuffer(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
   virtual void setBlendFactors(BlendFactor source, BlendFactor destination) = 0;

@@ -88,6 +88,11 @@ void RecordingDevice::clear(const float rgba[4], float depth, uint32_t stencil, 
   inner_->clear(rgba, depth, stencil, mask);
 }
 
+void RecordingDevice::finish() {
+  recorder_->record("finish");
+  inner_->finish();
+}
+
 void RecordingDevice::present() {
   recorder_->record("present");
   inner_->present();

@@ -67,6 +67,7 @@ class RecordingDevice final : public GpuDevice {
   void configureBackBuffer(int width, int height, int antiAlias, bool depthAndStencil) override;
   void clear(const float rgba[4], float depth, uint32_t stencil, uint32_t mask) override;
   void present() override;
+  void finish() override;
   void readBackBuffer(int& width, int& height, std::vector<uint8_t>& rgba) override;
   void setBlendFactors(BlendFactor source, BlendFactor destination) override;
   void setDepthTest(bool depthMask, CompareMode mode) override;
