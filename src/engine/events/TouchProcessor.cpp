@@ -7,6 +7,7 @@
 #include "engine/events/KeyboardEvent.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchEvent.h"
+#include "engine/events/TouchMarker.h"
 #include "engine/events/TouchPhase.h"
 #include "host/core/Function.h"
 #include "host/desktop/NativeApplication.h"
@@ -58,6 +59,8 @@ void TouchProcessor::dispose() {
   mStage->removeEventListener(KeyboardEvent::KEY_DOWN,
                               host::Function(this, &TouchProcessor::onKey));
   mStage->removeEventListener(KeyboardEvent::KEY_UP, host::Function(this, &TouchProcessor::onKey));
+  // Taken off the stage as well: left there, its disposed texture would still be drawn.
+  if (mTouchMarker) mTouchMarker->removeFromParent(true);
 }
 
 void TouchProcessor::advanceTime(double passedTime) {
@@ -128,6 +131,13 @@ void TouchProcessor::enqueue(int touchID, std::string_view phase, double globalX
                              double pressure, double width, double height) {
   mQueue.push_front(
       QueueEntry{touchID, std::string(phase), globalX, globalY, pressure, width, height});
+
+  // The mouse with Ctrl held moves the simulated second finger too.
+  if (mCtrlDown && mTouchMarker && touchID == 0) {
+    mTouchMarker->moveMarker(globalX, globalY, mShiftDown);
+    mQueue.push_front(QueueEntry{1, std::string(phase), mTouchMarker->mockX(),
+                                 mTouchMarker->mockY(), 1.0, 1.0, 1.0});
+  }
 }
 
 void TouchProcessor::enqueueMouseLeftStage() {
@@ -214,9 +224,44 @@ void TouchProcessor::setRoot(display::DisplayObject* value) {
   mRoot = host::Ref<display::DisplayObject>(value);
 }
 
+void TouchProcessor::setSimulateMultitouch(bool value) {
+  if (value == simulateMultitouch()) return;
+  if (value) {
+    mTouchMarker = host::make<TouchMarker>();
+    mTouchMarker->setVisible(false);
+    mStage->addChild(mTouchMarker);
+  } else {
+    mTouchMarker->removeFromParent(true);
+    mTouchMarker = nullptr;
+  }
+}
+
 void TouchProcessor::onKey(KeyboardEvent* event) {
   if (event->keyCode() == kKeyCtrl || event->keyCode() == kKeyCommand) {
+    bool wasCtrlDown = mCtrlDown;
     mCtrlDown = event->type() == KeyboardEvent::KEY_DOWN;
+    if (!mTouchMarker || wasCtrlDown == mCtrlDown) return;
+
+    mTouchMarker->setVisible(mCtrlDown);
+    mTouchMarker->moveCenter(mStage->stageWidth() * 0.5, mStage->stageHeight() * 0.5);
+
+    Touch* mouseTouch = getCurrentTouch(0);
+    Touch* mockedTouch = getCurrentTouch(1);
+    if (mouseTouch) mTouchMarker->moveMarker(mouseTouch->globalX(), mouseTouch->globalY());
+
+    if (wasCtrlDown && mockedTouch && mockedTouch->phase() != TouchPhase::ENDED) {
+      // Releasing Ctrl lifts the simulated finger.
+      mQueue.push_front(QueueEntry{1, TouchPhase::ENDED, mockedTouch->globalX(),
+                                   mockedTouch->globalY(), 1.0, 1.0, 1.0});
+    } else if (mCtrlDown && mouseTouch) {
+      // Pressing Ctrl puts the simulated finger down (or lets it hover) opposite the mouse.
+      const char* phase =
+          mouseTouch->phase() == TouchPhase::HOVER || mouseTouch->phase() == TouchPhase::ENDED
+              ? TouchPhase::HOVER
+              : TouchPhase::BEGAN;
+      mQueue.push_front(
+          QueueEntry{1, phase, mTouchMarker->mockX(), mTouchMarker->mockY(), 1.0, 1.0, 1.0});
+    }
   } else if (event->keyCode() == kKeyShift) {
     mShiftDown = event->type() == KeyboardEvent::KEY_DOWN;
   }

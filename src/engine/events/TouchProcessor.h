@@ -4,8 +4,10 @@
 // counting, and one TouchEvent per pass sent along the chains of the touches that changed
 // (and, for a hover that moved to another object, along the chain it left).
 //
-// It also ends every touch when the application is sent to the background and turns the mouse
-// leaving the stage into a hover just outside it.
+// It also ends every touch when the application is sent to the background, turns the mouse
+// leaving the stage into a hover just outside it, and can simulate a second finger with the
+// mouse: while Ctrl (or Command) is held, every mouse entry gets a mirrored entry for touch 1,
+// reflected about a centre that Shift moves along with the mouse.
 //
 // Ownership: the engine root owns its processor. The processor holds its stage and root by
 // Ref; its registrations on the stage and the native application are weak.
@@ -32,6 +34,7 @@ namespace engine::events {
 
 class KeyboardEvent;
 class Touch;
+class TouchMarker;
 
 class TouchProcessor : public host::Object {
  public:
@@ -51,6 +54,10 @@ class TouchProcessor : public host::Object {
   // Queues a hover one point outside the stage edge nearest to the hovering mouse.
   virtual void enqueueMouseLeftStage();
 
+  // On exactly while the marker exists; switching on adds an invisible marker on top of the
+  // stage (it needs a GPU context for its picture), switching off removes and disposes it.
+  bool simulateMultitouch() const { return static_cast<bool>(mTouchMarker); }
+  void setSimulateMultitouch(bool value);
   double multitapTime() const { return mMultitapTime; }
   void setMultitapTime(double value) { mMultitapTime = value; }
   double multitapDistance() const { return mMultitapDistance; }
@@ -85,6 +92,7 @@ class TouchProcessor : public host::Object {
   host::Ref<display::Stage> mStage;
   host::Ref<display::DisplayObject> mRoot;
   double mElapsedTime = 0.0;
+  host::Ref<TouchMarker> mTouchMarker;
   std::vector<host::Ref<Touch>> mLastTaps;
   bool mShiftDown = false;
   bool mCtrlDown = false;
