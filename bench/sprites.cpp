@@ -1,0 +1,302 @@
+// The sprites workload on the engine: N images of 32 x 32 cells of one 256 x 256 atlas made in
+// code, centred on their positions, moving, bouncing off the edges and turning every frame, on
+// a 640 x 1136 off-screen stage cleared to (20, 22, 30). Each frame is one engine frame (the
+// images are updated in an "enterFrame" listener, then the tree is drawn and presented) plus
+// waiting for the GPU, so the time includes rasterising. The same again on a context that
+// accepts every call and draws nothing gives the engine's CPU cost alone.
+//
+// The start state and the per-frame update repeat those of the reference programs exactly
+// (xorshift32 seeded with 0x5EED1234, the same draws in the same order, single-precision
+// arithmetic), so both do the same work.
+//
+//   sprites [N ...]    default: 1000 10000 50000
+//
+// SPRITES_ONLY=gpu or SPRITES_ONLY=cpu in the environment runs one mode alone (for profiling).
+//
+// Output, one line per N and mode:
+//   sprites N=<n>: median <ms> ms, p90 <ms> ms, <calls> draw calls, <MB> MB peak
+//   sprites-cpu N=<n>: median <ms> ms, p90 <ms> ms
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/display/Image.h"
+#include "engine/display/Sprite.h"
+#include "engine/display/Stage.h"
+#include "engine/events/Event.h"
+#include "engine/textures/Texture.h"
+#include "host/display/BitmapData.h"
+#include "host/display/GpuSurface.h"
+#include "host/display/Stage.h"
+#include "host/geom/Rectangle.h"
+#include "host/gpu/EglHeadless.h"
+#include "host/gpu/GpuContext.h"
+#include "host/gpu/GpuDriver.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/runtime/RunLoop.h"
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 1136;
+constexpr int kAtlasSize = 256, kCell = 32, kGrid = 8;
+constexpr float kHalf = 16.0f;
+constexpr float kRotationStep = 0.02f;
+constexpr float kTwoPi = 6.2831853f;
+constexpr uint32_t kClearColor = 0x14161E;  // (20, 22, 30)
+
+struct SpriteState {
+  float x, y, vx, vy, angle;
+  int cell;
+};
+
+struct Xorshift32 {
+  uint32_t s;
+  uint32_t next() {
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+  }
+  float uni() { return (next() >> 8) * (1.0f / 16777216.0f); }
+};
+
+std::vector<SpriteState> makeSprites(int n) {
+  Xorshift32 r{0x5EED1234u};
+  std::vector<SpriteState> sprites(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    SpriteState& s = sprites[static_cast<size_t>(i)];
+    s.x = kHalf + r.uni() * (kWidth - 2 * kHalf);
+    s.y = kHalf + r.uni() * (kHeight - 2 * kHalf);
+    s.vx = (1.0f + 3.0f * r.uni()) * (r.uni() < 0.5f ? -1.f : 1.f);
+    s.vy = (1.0f + 3.0f * r.uni()) * (r.uni() < 0.5f ? -1.f : 1.f);
+    s.angle = r.uni() * kTwoPi;
+    s.cell = i % 64;
+  }
+  return sprites;
+}
+
+void update(SpriteState& s) {
+  const float minX = kHalf, maxX = kWidth - kHalf, minY = kHalf, maxY = kHeight - kHalf;
+  s.x += s.vx;
+  s.y += s.vy;
+  if (s.x < minX) {
+    s.x = 2 * minX - s.x;
+    s.vx = -s.vx;
+  } else if (s.x > maxX) {
+    s.x = 2 * maxX - s.x;
+    s.vx = -s.vx;
+  }
+  if (s.y < minY) {
+    s.y = 2 * minY - s.y;
+    s.vy = -s.vy;
+  } else if (s.y > maxY) {
+    s.y = 2 * maxY - s.y;
+    s.vy = -s.vy;
+  }
+  s.angle += kRotationStep;
+  if (s.angle > kTwoPi) s.angle -= kTwoPi;
+}
+
+// 8 x 8 cells of 32 x 32: a transparent 1-pixel margin, a white 2-pixel border and a distinct
+// opaque colour inside.
+host::Ref<host::display::BitmapData> makeAtlas() {
+  auto bitmap = host::make<host::display::BitmapData>(kAtlasSize, kAtlasSize, true, 0);
+  for (int c = 0; c < 64; ++c) {
+    float h = c / 64.0f * 6.0f, sat = 0.85f, val = (c & 1) ? 1.0f : 0.7f;
+    int hi = static_cast<int>(h) % 6;
+    float f = h - std::floor(h);
+    float pv = val * (1 - sat), q = val * (1 - sat * f), t = val * (1 - sat * (1 - f));
+    const float rgb[6][3] = {{val, t, pv}, {q, val, pv}, {pv, val, t},
+                             {pv, q, val}, {t, pv, val}, {val, pv, q}};
+    auto channel = [](float v) { return static_cast<uint32_t>(static_cast<uint8_t>(v * 255)); };
+    uint32_t inside =
+        0xFF000000u | channel(rgb[hi][0]) << 16 | channel(rgb[hi][1]) << 8 | channel(rgb[hi][2]);
+    int ox = (c % kGrid) * kCell, oy = (c / kGrid) * kCell;
+    for (int y = 0; y < kCell; ++y) {
+      for (int x = 0; x < kCell; ++x) {
+        int edge = std::min(std::min(x, y), std::min(kCell - 1 - x, kCell - 1 - y));
+        uint32_t argb = edge == 0 ? 0u : edge <= 2 ? 0xFFFFFFFFu : inside;
+        bitmap->setPixel32(ox + x, oy + y, argb);
+      }
+    }
+  }
+  return bitmap;
+}
+
+// What the root of the engine builds its images from.
+struct Workload {
+  std::vector<SpriteState> sprites;
+};
+Workload* sWorkload = nullptr;
+
+// The engine's root: one image per sprite, updated in every "enterFrame".
+class SpritesRoot : public engine::display::Sprite {
+ public:
+  SpritesRoot() {
+    mAtlas = engine::textures::Texture::fromBitmapData(makeAtlas(), false);
+    for (int c = 0; c < 64; ++c) {
+      host::geom::Rectangle region((c % kGrid) * kCell, (c / kGrid) * kCell, kCell, kCell);
+      mCells.push_back(engine::textures::Texture::fromTexture(mAtlas, &region));
+    }
+    for (const SpriteState& s : sWorkload->sprites) {
+      auto image = host::make<engine::display::Image>(mCells[static_cast<size_t>(s.cell)]);
+      image->setPivotX(kHalf);
+      image->setPivotY(kHalf);
+      image->setSmoothing("none");
+      place(*image, s);
+      mImages.push_back(image.get());
+      addChild(image);
+    }
+    addEventListener(engine::events::Event::ENTER_FRAME,
+                     host::Function(this, &SpritesRoot::onEnterFrame));
+  }
+
+  static const host::ClassInfo& staticClassInfo() {
+    static const host::ClassInfo info(
+        "bench::SpritesRoot", &engine::display::Sprite::staticClassInfo(), host::ClassKind::Sealed,
+        nullptr, &host::makeInstance<SpritesRoot>);
+    return info;
+  }
+  const host::ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+  void dispose() override {
+    Sprite::dispose();
+    for (const auto& cell : mCells) cell->dispose();
+    mAtlas->dispose();
+  }
+
+ private:
+  static void place(engine::display::Image& image, const SpriteState& s) {
+    image.setX(s.x);
+    image.setY(s.y);
+    image.setRotation(s.angle);
+  }
+
+  void onEnterFrame() {
+    std::vector<SpriteState>& sprites = sWorkload->sprites;
+    for (size_t i = 0; i < sprites.size(); ++i) {
+      update(sprites[i]);
+      place(*mImages[i], sprites[i]);
+    }
+  }
+
+  host::Ref<engine::textures::Texture> mAtlas;
+  std::vector<host::Ref<engine::textures::Texture>> mCells;
+  std::vector<engine::display::Image*> mImages;  // held as children
+};
+
+struct Result {
+  std::vector<double> frameMs;
+  double drawCalls = 0;
+};
+
+double percentile(std::vector<double> v, double p) {
+  std::sort(v.begin(), v.end());
+  double index = p * static_cast<double>(v.size() - 1);
+  size_t lo = static_cast<size_t>(index);
+  size_t hi = std::min(lo + 1, v.size() - 1);
+  return v[lo] + (v[hi] - v[lo]) * (index - static_cast<double>(lo));
+}
+
+double nowMs() {
+  using clock = std::chrono::steady_clock;
+  return std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
+}
+
+double peakMegabytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+// One run of the workload with contexts from `inner` (the off-screen device, or none: the null
+// device), behind a recording device that counts the draw calls.
+Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu::GpuDriver> inner) {
+  using host::runtime::RunLoop;
+  auto recorder = std::make_shared<host::gpu::GpuRecorder>();
+  host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(recorder, inner));
+
+  Workload workload{makeSprites(n)};
+  sWorkload = &workload;
+
+  auto nativeStage = host::make<host::display::Stage>(kWidth, kHeight);
+  auto engine =
+      host::make<engine::core::Engine>(&SpritesRoot::staticClassInfo(), nativeStage.get(), nullptr,
+                                       nullptr, "auto", host::Value("baselineConstrained"));
+  engine->stage()->setColor(kClearColor);
+  for (int i = 0; i < 10 && !engine->root(); ++i) RunLoop::runFrame();
+  if (!engine->root()) {
+    std::fprintf(stderr, "sprites: no GPU context\n");
+    std::exit(1);
+  }
+  engine->start();
+
+  Result result;
+  int drawsBefore = 0;
+  for (int frame = 0; frame < warmFrames + measuredFrames; ++frame) {
+    if (frame == warmFrames) drawsBefore = recorder->count("drawTriangles");
+    double start = nowMs();
+    RunLoop::runFrame();
+    engine->context()->finish();
+    double end = nowMs();
+    if (frame >= warmFrames) result.frameMs.push_back(end - start);
+  }
+  result.drawCalls =
+      static_cast<double>(recorder->count("drawTriangles") - drawsBefore) / measuredFrames;
+
+  engine->dispose();
+  engine = nullptr;
+  nativeStage = nullptr;
+  sWorkload = nullptr;
+  host::gpu::setGpuDriver(nullptr);
+  return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i) {
+    int n = std::atoi(argv[i]);
+    if (n <= 0) {
+      std::fprintf(stderr, "usage: sprites [N ...]\n");
+      return 2;
+    }
+    counts.push_back(n);
+  }
+  if (counts.empty()) counts = {1000, 10000, 50000};
+
+  const char* only = std::getenv("SPRITES_ONLY");
+  const bool runGpu = !only || std::string(only) != "cpu";
+  const bool runCpu = !only || std::string(only) != "gpu";
+
+  host::runtime::RunLoop::setVirtualClock(true);
+  for (int n : counts) {
+    int warm = n >= 50000 ? 10 : 30;
+    int frames = n >= 50000 ? 100 : 300;
+    if (runGpu) {
+      Result gpu = run(n, warm, frames, std::make_shared<host::gpu::GlDriver>());
+      std::printf("sprites N=%d: median %.3f ms, p90 %.3f ms, %.0f draw calls, %.1f MB peak\n", n,
+                  percentile(gpu.frameMs, 0.5), percentile(gpu.frameMs, 0.9), gpu.drawCalls,
+                  peakMegabytes());
+      std::fflush(stdout);
+    }
+    if (runCpu) {
+      Result cpu = run(n, warm, frames, nullptr);
+      std::printf("sprites-cpu N=%d: median %.3f ms, p90 %.3f ms\n", n,
+                  percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9));
+      std::fflush(stdout);
+    }
+  }
+  host::gpu::EglHeadless::shutdown();
+  return 0;
+}
