@@ -110,12 +110,21 @@ void Image::copyVertexDataTo(utils::VertexData& targetData, int targetVertexID) 
 
 void Image::copyVertexDataTransformedTo(utils::VertexData& targetData, int targetVertexID,
                                         const Matrix* matrix) {
+  updateVertexDataCache();
+  mVertexDataCache->copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
+}
+
+void Image::writeTransformedVertices(float* target, const Matrix& matrix) {
+  updateVertexDataCache();
+  mVertexDataCache->writeTransformedFloats(target, matrix, 0, 4);
+}
+
+void Image::updateVertexDataCache() {
   if (mVertexDataCacheInvalid) {
     mVertexDataCacheInvalid = false;
     vertexData().copyTo(*mVertexDataCache, 0, 0, -1);
     mTexture->adjustVertexData(*mVertexDataCache, 0, 4);
   }
-  mVertexDataCache->copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
 }
 
 void Image::render(core::RenderSupport& support, double parentAlpha) {

@@ -48,8 +48,12 @@ class Image : public Quad {
   void copyVertexDataTransformedTo(utils::VertexData& targetData, int targetVertexID = 0,
                                    const host::geom::Matrix* matrix = nullptr) override;
   void render(core::RenderSupport& support, double parentAlpha) override;
+  void writeTransformedVertices(float* target, const host::geom::Matrix& matrix) override;
 
  private:
+  // Rebuilds the texture-adjusted copy of the vertices when it is out of date.
+  void updateVertexDataCache();
+
   host::Ref<textures::Texture> mTexture;
   std::string mSmoothing = "bilinear";
   host::Ref<utils::VertexData> mVertexDataCache;

@@ -78,6 +78,10 @@ void Quad::copyVertexDataTransformedTo(utils::VertexData& targetData, int target
   mVertexData->copyTransformedTo(targetData, targetVertexID, matrix, 0, 4);
 }
 
+void Quad::writeTransformedVertices(float* target, const Matrix& matrix) {
+  mVertexData->writeTransformedFloats(target, matrix, 0, 4);
+}
+
 Rectangle Quad::getBounds(const DisplayObject* targetSpace, Rectangle* resultRect) const {
   Point corner;
   mVertexData->getPosition(3, corner);

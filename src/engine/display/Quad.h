@@ -41,6 +41,12 @@ class Quad : public DisplayObject {
   virtual bool tinted() const { return mTinted; }
   virtual bool premultipliedAlpha() const;
 
+  // internal:
+  // The four vertices as copyVertexDataTransformedTo gives them, written as 32-bit floats to
+  // `target` (a quad batch's upload buffer). A subclass that overrides
+  // copyVertexDataTransformedTo overrides this as well.
+  virtual void writeTransformedVertices(float* target, const host::geom::Matrix& matrix);
+
  protected:
   // The quad's own vertices (untransformed, texture coordinates unadjusted).
   utils::VertexData& vertexData() { return *mVertexData; }

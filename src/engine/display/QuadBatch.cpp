@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 #include "engine/core/Engine.h"
 #include "engine/core/RenderSupport.h"
@@ -34,6 +35,13 @@ using host::geom::Rectangle;
 using utils::VertexData;
 
 namespace {
+
+// Blend-mode and smoothing names are compared for every quad; most comparisons are settled by
+// the length or the first character.
+inline bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         (a.size() == 0 || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
 
 constexpr int kStride = VertexData::ELEMENTS_PER_VERTEX;
 
@@ -214,9 +222,13 @@ void QuadBatch::addQuad(Quad& quad, double parentAlpha, textures::Texture* textu
     mVertexData->setPremultipliedAlpha(quad.premultipliedAlpha(), false);
   }
 
-  if (mUploadOnly) {
+  if (mUploadOnly && alpha == 1.0) {
+    // The common case goes straight into the upload buffer, without the scratch.
+    quad.writeTransformedVertices(mUploadBuffer.data() + size_t(vertexID) * kStride,
+                                  *modelViewMatrix);
+  } else if (mUploadOnly) {
     quad.copyVertexDataTransformedTo(*mVertexData, 0, modelViewMatrix);
-    if (alpha != 1.0) mVertexData->scaleAlpha(0, alpha, 4);
+    mVertexData->scaleAlpha(0, alpha, 4);
     storeScratch(vertexID);
   } else {
     quad.copyVertexDataTransformedTo(*mVertexData, vertexID, modelViewMatrix);
@@ -272,11 +284,11 @@ bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const textures::T
   const textures::Texture* own = mTexture.get();
   // Both untextured: only the blend mode counts; one textured, one not: always a change.
   if (own == nullptr || texture == nullptr)
-    return own != texture || blendMode != DisplayObject::blendMode();
+    return own != texture || !sameName(blendMode, DisplayObject::blendMode());
   if (own != texture && (texture->base() != mTextureBase || texture->repeat() != mTextureRepeat))
     return true;
-  return mTinted != (tinted || parentAlpha != 1.0) || mSmoothing != smoothing ||
-         blendMode != DisplayObject::blendMode();
+  return mTinted != (tinted || parentAlpha != 1.0) || !sameName(mSmoothing, smoothing) ||
+         !sameName(blendMode, DisplayObject::blendMode());
 }
 
 void QuadBatch::setQuad(double quadID, Quad& quad) {

@@ -122,6 +122,28 @@ void VertexData::copyTransformedTo(VertexData& targetData, int targetVertexID, c
   }
 }
 
+void VertexData::writeTransformedFloats(float* target, const Matrix& matrix, int vertexID,
+                                        int numVertices) const {
+  if (vertexID < 0 || numVertices < 0 ||
+      static_cast<long long>(vertexID) + numVertices > mNumVertices)
+    throw host::runtime_errors::indexOutOfRange(static_cast<double>(vertexID) * kStride,
+                                                static_cast<double>(mRawData.size()));
+  const Matrix m = matrix;
+  const double* from = mRawData.data() + static_cast<size_t>(vertexID) * kStride;
+  const double* end = from + static_cast<size_t>(numVertices) * kStride;
+  for (; from != end; from += kStride, target += kStride) {
+    const double x = from[0], y = from[1];
+    target[0] = static_cast<float>(m.tx + (x * m.a + y * m.c));
+    target[1] = static_cast<float>(m.ty + (y * m.d + x * m.b));
+    target[2] = static_cast<float>(from[2]);
+    target[3] = static_cast<float>(from[3]);
+    target[4] = static_cast<float>(from[4]);
+    target[5] = static_cast<float>(from[5]);
+    target[6] = static_cast<float>(from[6]);
+    target[7] = static_cast<float>(from[7]);
+  }
+}
+
 void VertexData::append(const VertexData& data) {
   // Read the source size first: appending a list to itself doubles it.
   std::vector<double> copy = data.mRawData;

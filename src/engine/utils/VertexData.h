@@ -54,6 +54,13 @@ class VertexData : public host::Object {
   void setUniformAlpha(double alpha);
   void scaleAlpha(int vertexID, double factor, int numVertices = 1);
 
+  // internal:
+  // Writes `numVertices` vertices from `vertexID`, positions transformed by the matrix, as 32-bit
+  // floats (the upload format: the same values copyTransformedTo gives, converted) to `target`,
+  // which must hold them. The range must lie inside the list (checked).
+  void writeTransformedFloats(float* target, const host::geom::Matrix& matrix, int vertexID,
+                              int numVertices) const;
+
   host::geom::Rectangle getBounds(const host::geom::Matrix* transformationMatrix = nullptr,
                                   int vertexID = 0, int numVertices = -1,
                                   host::geom::Rectangle* resultRect = nullptr) const;

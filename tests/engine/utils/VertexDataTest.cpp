@@ -171,6 +171,25 @@ TEST(VertexData, RangesCopiesAndClones) {
   EXPECT_EQ(vertex(7, source), vertex(3, source));
 }
 
+TEST(VertexData, UploadFloatsAreTheTransformedCopyConverted) {
+  VertexData source(3, true);
+  for (size_t i = 0; i < source.rawData().size(); ++i)
+    source.rawData()[i] = 0.1 * static_cast<double>(i * i) - 3.3;
+  Matrix m(0.8, 0.6, -0.6, 0.8, 101.25, -7.5);
+  VertexData copy(3, true);
+  source.copyTransformedTo(copy, 0, &m, 1, 2);
+  std::vector<float> floats(2 * 8, -1.0f);
+  source.writeTransformedFloats(floats.data(), m, 1, 2);
+  for (size_t i = 0; i < floats.size(); ++i)
+    EXPECT_EQ(floats[i], static_cast<float>(copy.rawData()[i])) << i;
+
+  // A range past the end is refused before anything is written.
+  std::vector<float> untouched(4 * 8, -1.0f);
+  EXPECT_THROW(source.writeTransformedFloats(untouched.data(), m, 2, 2), host::RangeError);
+  EXPECT_THROW(source.writeTransformedFloats(untouched.data(), m, -1, 1), host::RangeError);
+  EXPECT_EQ(untouched, std::vector<float>(4 * 8, -1.0f));
+}
+
 TEST(VertexData, OutOfRangeAccessThrowsAndWritesNothing) {
   VertexData d(2);
   Point p;
