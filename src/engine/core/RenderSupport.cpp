@@ -1,5 +1,7 @@
 #include "engine/core/RenderSupport.h"
 
+#include <cstring>
+
 #include <array>
 #include <cmath>
 
@@ -33,6 +35,13 @@ using host::geom::Vector3D;
 using utils::MatrixUtil;
 
 namespace {
+
+// Blend-mode and smoothing names are compared for every quad; most comparisons are settled by
+// the length or the first character.
+inline bool sameName(std::string_view a, std::string_view b) {
+  return a.size() == b.size() &&
+         (a.size() == 0 || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+}
 
 Point sPoint;
 Vector3D sPoint3D;
@@ -216,8 +225,10 @@ void RenderSupport::applyBlendMode(bool premultipliedAlpha) {
 
 void RenderSupport::setBlendMode(std::string_view value) {
   // Compared first: most children keep the mode in force, and assigning costs more.
-  if (value != std::string_view(display::BlendMode::AUTO) && value != mBlendMode)
+  if (!sameName(value, display::BlendMode::AUTO) && !sameName(value, mBlendMode)) {
     mBlendMode.assign(value);
+    ++mBlendModeChanges;
+  }
 }
 
 void RenderSupport::setRenderTarget(textures::Texture* target, int antiAliasing) {
@@ -338,6 +349,7 @@ void RenderSupport::nextFrame() {
   trimQuadBatches();
   mCurrentQuadBatchID = 0;
   mBlendMode = display::BlendMode::NORMAL;
+  ++mBlendModeChanges;
   mDrawCount = 0;
 }
 

@@ -92,6 +92,9 @@ class RenderSupport : public host::Object {
   const std::string& blendMode() const { return mBlendMode; }
   // "auto" keeps the mode in force, so children with "auto" inherit it.
   void setBlendMode(std::string_view value);
+  // internal:
+  // Counts the changes of the blend mode, so a container can tell whether a child changed it.
+  uint64_t blendModeChanges() const { return mBlendModeChanges; }
 
   textures::Texture* renderTarget() const { return mRenderTarget.get(); }
   // Draws what is pending into the previous target, then renders into the texture's GPU
@@ -160,6 +163,7 @@ class RenderSupport : public host::Object {
 
   int mDrawCount = 0;
   std::string mBlendMode = "normal";
+  uint64_t mBlendModeChanges = 0;
   host::Ref<textures::Texture> mRenderTarget;
 
   std::vector<host::geom::Rectangle> mClipRectStack;

@@ -1,5 +1,8 @@
 #include "engine/display/DisplayObjectContainer.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <cmath>
 #include <limits>
 
@@ -272,12 +275,19 @@ void DisplayObjectContainer::render(core::RenderSupport& support, double parentA
     filters::FragmentFilter* filter = child->filter();
     support.pushMatrix();
     support.transformMatrix(*child);
-    support.setBlendMode(child->blendMode());
+    // Most children keep the mode in force ("auto"): the mode is set for the others, and put
+    // back when it changed.
+    const std::string& childBlendMode = child->blendMode();
+    const bool keepsBlendMode =
+        childBlendMode.size() == 4 && std::memcmp(childBlendMode.data(), "auto", 4) == 0;
+    if (!keepsBlendMode) support.setBlendMode(childBlendMode);
+    const uint64_t blendModeChanges = support.blendModeChanges();
     if (filter != nullptr)
       filter->render(*child, support, alpha);
     else
       child->render(support, alpha);
-    support.setBlendMode(blendMode);
+    if (!keepsBlendMode || support.blendModeChanges() != blendModeChanges)
+      support.setBlendMode(blendMode);
     support.popMatrix();
   }
 }

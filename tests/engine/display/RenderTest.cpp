@@ -276,6 +276,17 @@ TEST_F(RenderTest, BatchBreaksAndDrawCounts) {
          root.addChild(quadAt(15, 0, 5, 5, 0xFFFFFF));
        },
        3},
+      {"a blend mode set inside a child ends with that child",
+       [&](Sprite& root) {
+         root.addChild(quadAt(0, 0, 5, 5, 0xFF0000));
+         auto group = host::make<Sprite>();  // "auto" itself
+         auto added = quadAt(5, 0, 5, 5, 0x00FF00);
+         added->setBlendMode(BlendMode::ADD);
+         group->addChild(added);
+         root.addChild(group);
+         root.addChild(quadAt(10, 0, 5, 5, 0x0000FF));
+       },
+       3},
       {"more quads than one batch holds",
        [&](Sprite& root) {
          for (int i = 0; i < QuadBatch::MAX_NUM_QUADS + 1; ++i)
