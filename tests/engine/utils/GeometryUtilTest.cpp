@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <type_traits>
 
@@ -70,10 +71,20 @@ TEST(MathUtil, NormalizeAngle) {
   struct Case {
     double angle, expected;
   };
-  const Case cases[] = {
-      {3 * kPi / 2, -kPi / 2}, {-3 * kPi / 2, kPi / 2}, {kPi, kPi}, {-kPi, -kPi}, {0.5, 0.5},
-      {5 * kPi, kPi},          {-2 * kPi - 0.25, -0.25}};
+  const Case cases[] = {{3 * kPi / 2, -kPi / 2},
+                        {-3 * kPi / 2, kPi / 2},
+                        {kPi, kPi},
+                        {-kPi, -kPi},
+                        {0.5, 0.5},
+                        {5 * kPi, kPi},
+                        {-2 * kPi - 0.25, -0.25},
+                        {2 * kPi, 0},
+                        {-2 * kPi, 0},
+                        {2 * kPi - 0.25, -0.25},
+                        {-2 * kPi + 0.25, 0.25}};
   for (const Case& c : cases) EXPECT_NEAR(MathUtil::normalizeAngle(c.angle), c.expected, 1e-12);
+  EXPECT_TRUE(std::isnan(MathUtil::normalizeAngle(std::numeric_limits<double>::infinity())));
+  EXPECT_TRUE(std::isnan(MathUtil::normalizeAngle(std::nan(""))));
 }
 
 TEST(MathUtil, IntersectLineWithXYPlane) {
