@@ -193,6 +193,44 @@ TEST_F(EngineTest, ConstructionRefusesMissingPartsAndBadProfiles) {
             0u);
 }
 
+TEST_F(EngineTest, AContextThatIsAlreadyThereIsSharedAndLeftToItsOwner) {
+  surface->requestGpuContext("auto", "baseline");  // made by another party
+  clock.step();
+  ASSERT_TRUE(surface->gpuContext());
+  EXPECT_THROW(
+      {
+        try {
+          create(Value("auto"));
+        } catch (const host::ArgumentError& e) {
+          EXPECT_EQ(e.message(),
+                    "When sharing the gpuContext, the actual profile has to be supplied");
+          throw;
+        }
+      },
+      host::ArgumentError);
+  EXPECT_EQ(Engine::current(), nullptr);
+
+  create(Value("standard"));
+  EXPECT_TRUE(engine->shareContext());
+  EXPECT_EQ(engine->profile(), "baseline");  // the context's own
+  EXPECT_EQ(engine->root(), nullptr);        // initialised from a timer, never at once
+  clock.step();
+  EXPECT_NE(engine->root(), nullptr);
+  EXPECT_EQ(engine->context(), surface->gpuContext().get());
+  engine->start();
+  int clears = recorder->count("clear");
+  int presentsBefore = presents();
+  clock.step(2);
+  EXPECT_EQ(presents(), presentsBefore);  // the owner draws and presents
+  // The owner configures the back buffer and calls the frame itself.
+  surface->gpuContext()->configureBackBuffer(640, 480, 0, false);
+  root()->addChild(host::make<display::Quad>(10, 10));
+  engine->nextFrame();
+  EXPECT_EQ(recorder->count("clear"), clears);
+  EXPECT_EQ(presents(), presentsBefore);
+  EXPECT_GT(recorder->count("drawTriangles"), 0);
+}
+
 TEST_F(EngineTest, ProfilesAreTriedInOrderUntilOneGivesAUsableContext) {
   struct Case {
     const char* name;
