@@ -1,7 +1,6 @@
-// Drawing tests on the real GPU: an engine on a GPU surface whose contexts come from recording
-// devices over the off-screen OpenGL ES device, so a test reads back pixels and counts GPU calls
-// at once. Frames are drawn as the engine root draws them: new frame, back buffer, projection,
-// clear with the stage colour, the stage's tree, the last batch.
+// Drawing tests on the real GPU (see support/EngineOnGpu.h). Frames are drawn as the engine root
+// draws them: new frame, back buffer, projection, clear with the stage colour, the stage's tree,
+// the last batch.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,36 +8,21 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/RenderSupport.h"
 #include "engine/display/Stage.h"
-#include "engine/events/Event.h"
 #include "engine/textures/Texture.h"
 #include "host/display/BitmapData.h"
-#include "host/display/GpuSurface.h"
 #include "host/gpu/GpuContext.h"
-#include "host/gpu/GpuDriver.h"
-#include "host/gpu/RecordingDevice.h"
-#include "host/runtime/RunLoop.h"
+#include "support/EngineOnGpu.h"
 #include "support/Golden.h"
 
 namespace rendertest {
 
-class RenderTest : public testing::Test {
+class RenderTest : public testsupport::EngineOnGpuTest {
  protected:
-  static constexpr int kWidth = 64;
-  static constexpr int kHeight = 64;
-
   void SetUp() override {
-    host::runtime::RunLoop::resetForTests();
-    host::runtime::RunLoop::setVirtualClock(true);
-    recorder = std::make_shared<host::gpu::GpuRecorder>();
-    host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(
-        recorder, std::make_shared<host::gpu::GlDriver>()));
-    surface = host::make<host::display::GpuSurface>();
-    engine = host::make<engine::core::Engine>(surface, host::geom::Rectangle(0, 0, kWidth, kHeight),
-                                              "standard");
-    host::runtime::RunLoop::runFrame();  // the context arrives
+    EngineOnGpuTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_NE(engine->context(), nullptr);
     stage = engine->stage();
     stage->setColor(0x202020);
@@ -46,14 +30,9 @@ class RenderTest : public testing::Test {
   }
 
   void TearDown() override {
-    support->dispose();
+    if (support) support->dispose();
     support = nullptr;
-    engine->dispose();
-    engine = nullptr;
-    engine::core::Engine::resetForTests();
-    engine::events::Event::resetForTests();
-    host::gpu::setGpuDriver(nullptr);
-    host::runtime::RunLoop::resetForTests();
+    EngineOnGpuTest::TearDown();
   }
 
   // One frame as the engine root draws it; returns the frame's draw count.
@@ -95,9 +74,6 @@ class RenderTest : public testing::Test {
     return testsupport::matchesGolden(image, "engine", name, 2);
   }
 
-  std::shared_ptr<host::gpu::GpuRecorder> recorder;
-  host::Ref<host::display::GpuSurface> surface;
-  host::Ref<engine::core::Engine> engine;
   engine::display::Stage* stage = nullptr;
   host::Ref<engine::core::RenderSupport> support;
 };

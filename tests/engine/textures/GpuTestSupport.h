@@ -1,8 +1,6 @@
-// Texture tests on the real GPU: an engine on a GPU surface whose contexts come from recording
-// devices over the off-screen OpenGL ES device, so a test counts GPU calls and reads pixels
-// back. Quads and images are drawn plainly, one draw call each, with hand-made programs: the
-// vertices are copied out of the display object already in clip space, sampled with nearest
-// filtering and blended with premultiplied alpha.
+// Texture tests on the real GPU (see support/EngineOnGpu.h). Quads and images are drawn plainly,
+// one draw call each, with hand-made programs: the vertices are copied out of the display object
+// already in clip space, sampled with nearest filtering and blended with premultiplied alpha.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -29,48 +27,28 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/gpu/textures/TextureBase.h"
 #include "host/runtime/RunLoop.h"
+#include "support/EngineOnGpu.h"
 
 namespace gputest {
 
-class GpuEngineTest : public testing::Test {
+class GpuEngineTest : public testsupport::EngineOnGpuTest {
  protected:
-  static constexpr int kWidth = 64;
-  static constexpr int kHeight = 64;
-
-  void SetUp() override {
-    host::runtime::RunLoop::resetForTests();
-    host::runtime::RunLoop::setVirtualClock(true);
-    recorder = std::make_shared<host::gpu::GpuRecorder>();
-    host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(
-        recorder, std::make_shared<host::gpu::GlDriver>()));
-    start("standard");
-  }
-
   void TearDown() override {
     stop();
-    engine::core::Engine::resetForTests();
-    engine::events::Event::resetForTests();
-    host::gpu::setGpuDriver(nullptr);
-    host::runtime::RunLoop::resetForTests();
+    EngineOnGpuTest::TearDown();
   }
 
   // A fresh engine on a fresh surface with a context of the profile.
   void start(const std::string& profile) {
     stop();
-    surface = host::make<host::display::GpuSurface>();
-    engine = host::make<engine::core::Engine>(surface, host::geom::Rectangle(0, 0, kWidth, kHeight),
-                                              profile);
-    host::runtime::RunLoop::runFrame();  // the context arrives
-    ASSERT_TRUE(engine->contextValid());
+    startEngine(profile);
   }
 
   void stop() {
     texturePrograms.clear();
     programContext = nullptr;
     colourProgram = nullptr;
-    if (engine) engine->dispose();
-    engine = nullptr;
-    surface = nullptr;
+    stopEngine();
   }
 
   host::gpu::GpuContext& context() { return *engine->context(); }
@@ -138,10 +116,6 @@ class GpuEngineTest : public testing::Test {
     context().clear(((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
                     (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
   }
-
-  std::shared_ptr<host::gpu::GpuRecorder> recorder;
-  host::Ref<host::display::GpuSurface> surface;
-  host::Ref<engine::core::Engine> engine;
 
  private:
   // va0 position (clip space), va1 colour, va2 texture coordinates.
