@@ -254,17 +254,26 @@ void ByteArray::compress(std::string_view algorithm) {
 }
 
 void ByteArray::uncompress(std::string_view algorithm) {
+  uncompress(algorithm, static_cast<uint32_t>(kMaxLength));
+}
+
+void ByteArray::uncompress(std::string_view algorithm, uint32_t maxLength) {
   const Format format = formatOf(algorithm);
   if (mBytes.empty()) return;
   ZStream z(false);
   if (inflateInit2(&z.s, format == Format::zlib ? 15 : -15) != Z_OK) throw std::bad_alloc();
-  std::vector<uint8_t> out(std::max<size_t>(mBytes.size() * 4, 256));
+  // One byte beyond the limit tells a result of exactly maxLength bytes from a longer one.
+  const uint64_t ceiling = std::min<uint64_t>(uint64_t{maxLength} + 1, kMaxLength);
+  std::vector<uint8_t> out(std::min<uint64_t>(std::max<size_t>(mBytes.size() * 4, 256), ceiling));
   z.s.next_in = mBytes.data();
   z.s.avail_in = static_cast<uInt>(mBytes.size());
   for (;;) {
     if (z.s.total_out == out.size()) {
-      if (out.size() >= kMaxLength) throwDecompressionFailed("the result exceeds 4 GiB");
-      out.resize(std::min<uint64_t>(uint64_t{out.size()} * 2, kMaxLength));
+      if (out.size() >= ceiling) {
+        if (ceiling == kMaxLength) throwDecompressionFailed("the result exceeds 4 GiB");
+        throwDecompressionFailed("the result exceeds " + std::to_string(maxLength) + " bytes");
+      }
+      out.resize(std::min<uint64_t>(uint64_t{out.size()} * 2, ceiling));
     }
     z.s.next_out = out.data() + z.s.total_out;
     z.s.avail_out = static_cast<uInt>(out.size() - z.s.total_out);
@@ -283,5 +292,8 @@ void ByteArray::uncompress(std::string_view algorithm) {
 
 void ByteArray::deflate() { compress(CompressionAlgorithm::DEFLATE); }
 void ByteArray::inflate() { uncompress(CompressionAlgorithm::DEFLATE); }
+void ByteArray::inflate(uint32_t maxLength) {
+  uncompress(CompressionAlgorithm::DEFLATE, maxLength);
+}
 
 }  // namespace host::utils

@@ -101,9 +101,13 @@ class ByteArray : public Object {
   // the buffer unchanged; an empty buffer stays empty on uncompress.
   void compress(std::string_view algorithm = CompressionAlgorithm::ZLIB);
   void uncompress(std::string_view algorithm = CompressionAlgorithm::ZLIB);
+  // The same, failing (buffer unchanged) as soon as the result would grow past `maxLength`
+  // bytes, so that data of unknown origin cannot make it allocate more.
+  void uncompress(std::string_view algorithm, uint32_t maxLength);
   // Raw deflate: the same as compress("deflate") and uncompress("deflate").
   void deflate();
   void inflate();
+  void inflate(uint32_t maxLength);
 
   // The bytes themselves, for uploads and copies.
   const uint8_t* data() const { return mBytes.data(); }
