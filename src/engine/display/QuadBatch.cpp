@@ -10,9 +10,11 @@
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
+#include "engine/display/Sprite3D.h"
 #include "engine/errors/MissingContextError.h"
 #include "engine/events/Event.h"
 #include "engine/filters/FragmentFilter.h"
+#include "engine/filters/FragmentFilterMode.h"
 #include "engine/textures/Texture.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/ClassRegistry.h"
@@ -52,12 +54,6 @@ std::array<double, 4> sRenderAlpha = {1.0, 1.0, 1.0, 1.0};
 std::array<std::string, 128>& programNameCache() {
   static std::array<std::string, 128> names;
   return names;
-}
-
-bool isSprite3D(const DisplayObject& object) {
-  for (const host::ClassInfo* info = &object.classInfo(); info != nullptr; info = info->base())
-    if (info->qualifiedName() == "engine.display::Sprite3D") return true;
-  return false;
 }
 
 // The fragment sources carry the sampler flags in place of this placeholder.
@@ -504,14 +500,35 @@ const std::string& QuadBatch::getImageProgramName(bool tinted, bool mipMap, bool
 
 // --- Compilation of display subtrees ---
 
-void QuadBatch::compile(DisplayObject& object, std::vector<Ref<QuadBatch>>& quadBatches) {
-  compileObject(object, quadBatches, -1, Matrix(), 1.0, {}, false);
+void QuadBatch::compile(DisplayObject& object, std::vector<Ref<QuadBatch>>& quadBatches,
+                        std::vector<Ref<QuadBatch>>* filterOutputs) {
+  if (filterOutputs != nullptr) {
+    compileObject(object, quadBatches, -1, Matrix(), 1.0, {}, false, filterOutputs);
+    return;
+  }
+  std::vector<Ref<QuadBatch>> outputs;
+  struct DisposeOutputs {
+    std::vector<Ref<QuadBatch>>& outputs;
+    ~DisposeOutputs() { disposeFilterOutputs(outputs); }
+  } disposeOutputs{outputs};
+  compileObject(object, quadBatches, -1, Matrix(), 1.0, {}, false, &outputs);
+}
+
+void QuadBatch::disposeFilterOutputs(std::vector<Ref<QuadBatch>>& filterOutputs) {
+  // Taken out first: a disposal never sees a half-cleared list.
+  std::vector<Ref<QuadBatch>> outputs = std::move(filterOutputs);
+  filterOutputs.clear();
+  for (const Ref<QuadBatch>& output : outputs) {
+    if (textures::Texture* texture = output->texture()) texture->dispose();
+    output->dispose();
+  }
 }
 
 int QuadBatch::compileObject(DisplayObject& object, std::vector<Ref<QuadBatch>>& quadBatches,
                              int quadBatchID, const Matrix& transformationMatrix, double alpha,
-                             std::string_view blendMode, bool ignoreCurrentFilter) {
-  if (isSprite3D(object))
+                             std::string_view blendMode, bool ignoreCurrentFilter,
+                             std::vector<Ref<QuadBatch>>* filterOutputs) {
+  if (dynamic_cast<Sprite3D*>(&object) != nullptr)
     throw host::errors::IllegalOperationError("Sprite3D objects cannot be flattened");
 
   bool isRootObject = false;
@@ -537,9 +554,23 @@ int QuadBatch::compileObject(DisplayObject& object, std::vector<Ref<QuadBatch>>&
   auto* batch = dynamic_cast<QuadBatch*>(&object);
 
   if (object.filter() != nullptr && !ignoreCurrentFilter) {
-    // Filters do not hand out their output as a batch yet: the object is compiled without it.
-    quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha,
-                                blendMode, true);
+    Ref<filters::FragmentFilter> filter(object.filter());
+    const std::string mode = filter->mode();
+    if (mode == filters::FragmentFilterMode::ABOVE)
+      quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha,
+                                  blendMode, true, filterOutputs);
+    Ref<QuadBatch> output = filter->compile(object);
+    quadBatchID = compileObject(*output, quadBatches, quadBatchID, transformationMatrix, alpha,
+                                blendMode, false, filterOutputs);
+    // A filter's cache stays its own; any other output belongs to this compilation.
+    if (!filter->isCachedBatch(*output)) {
+      std::vector<Ref<QuadBatch>> dropped;
+      (filterOutputs != nullptr ? *filterOutputs : dropped).push_back(output);
+      disposeFilterOutputs(dropped);
+    }
+    if (mode == filters::FragmentFilterMode::BELOW)
+      quadBatchID = compileObject(object, quadBatches, quadBatchID, transformationMatrix, alpha,
+                                  blendMode, true, filterOutputs);
   } else if (container != nullptr) {
     Matrix childMatrix;
     const int numChildren = container->numChildren();
@@ -552,7 +583,7 @@ int QuadBatch::compileObject(DisplayObject& object, std::vector<Ref<QuadBatch>>&
       childMatrix = transformationMatrix;
       core::RenderSupport::transformMatrixForObject(childMatrix, *child);
       quadBatchID = compileObject(*child, quadBatches, quadBatchID, childMatrix,
-                                  alpha * objectAlpha, childBlendMode, false);
+                                  alpha * objectAlpha, childBlendMode, false, filterOutputs);
     }
   } else if (quad != nullptr || batch != nullptr) {
     textures::Texture* texture = nullptr;

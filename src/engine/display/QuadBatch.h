@@ -139,12 +139,20 @@ class QuadBatch : public DisplayObject {
                                                 std::string_view smoothing = "bilinear");
 
   // Turns a display subtree into batches that draw the same, in order; the batches of an
-  // earlier compilation are reused, surplus ones disposed.
-  static void compile(DisplayObject& object, std::vector<host::Ref<QuadBatch>>& quadBatches);
+  // earlier compilation are reused, surplus ones disposed. The output of a filter in the
+  // subtree is drawn from a texture of its own that the batches go on sampling: each filter
+  // output that its filter does not keep (as its cache) is appended to filterOutputs, and
+  // whoever keeps the batches disposes those outputs and their textures with them. Without a
+  // list they are disposed at once, so nothing of them shows.
+  static void compile(DisplayObject& object, std::vector<host::Ref<QuadBatch>>& quadBatches,
+                      std::vector<host::Ref<QuadBatch>>* filterOutputs = nullptr);
   static int compileObject(DisplayObject& object, std::vector<host::Ref<QuadBatch>>& quadBatches,
                            int quadBatchID, const host::geom::Matrix& transformationMatrix,
                            double alpha = 1.0, std::string_view blendMode = {},
-                           bool ignoreCurrentFilter = false);
+                           bool ignoreCurrentFilter = false,
+                           std::vector<host::Ref<QuadBatch>>* filterOutputs = nullptr);
+  // Disposes filter outputs kept by compile, each with its texture.
+  static void disposeFilterOutputs(std::vector<host::Ref<QuadBatch>>& filterOutputs);
   // Merges batches of equal state regardless of their order.
   static void optimize(std::vector<host::Ref<QuadBatch>>& quadBatches);
 

@@ -45,6 +45,7 @@ void Sprite::dispose() {
 }
 
 void Sprite::disposeFlattenedContents() {
+  QuadBatch::disposeFilterOutputs(mFlattenedFilterOutputs);
   if (!mFlattenedContents) return;
   // Taken out first: a batch's disposal never sees a half-cleared list.
   std::vector<Ref<QuadBatch>> batches = std::move(*mFlattenedContents);
@@ -125,7 +126,14 @@ void Sprite::render(core::RenderSupport& support, double parentAlpha) {
   if (mFlattenedContents || mFlattenRequested) {
     if (!mFlattenedContents) mFlattenedContents.emplace();
     if (mFlattenRequested) {
-      QuadBatch::compile(*this, *mFlattenedContents);
+      // The outputs of the previous compilation go once the new batches no longer need them.
+      std::vector<Ref<QuadBatch>> previousOutputs = std::move(mFlattenedFilterOutputs);
+      mFlattenedFilterOutputs.clear();
+      struct DisposePrevious {
+        std::vector<Ref<QuadBatch>>& outputs;
+        ~DisposePrevious() { QuadBatch::disposeFilterOutputs(outputs); }
+      } disposePrevious{previousOutputs};
+      QuadBatch::compile(*this, *mFlattenedContents, &mFlattenedFilterOutputs);
       if (mFlattenOptimized) QuadBatch::optimize(*mFlattenedContents);
       support.applyClipRect();
       mFlattenRequested = false;

@@ -4,7 +4,8 @@
 // a clip rectangle in the sprite's own space that limits drawing (through the GPU scissor), hit
 // tests and bounds.
 //
-// Ownership: the sprite owns its flattened batches and its clip rectangle (a private copy).
+// Ownership: the sprite owns its flattened batches (with the filter outputs they draw from)
+// and its clip rectangle (a private copy).
 #pragma once
 
 #include <memory>
@@ -55,6 +56,8 @@ class Sprite : public DisplayObjectContainer {
   void disposeFlattenedContents();
 
   std::optional<std::vector<host::Ref<QuadBatch>>> mFlattenedContents;
+  // Filter outputs whose textures the flattened batches sample; released with them.
+  std::vector<host::Ref<QuadBatch>> mFlattenedFilterOutputs;
   bool mFlattenRequested = false;
   bool mFlattenOptimized = false;
   std::unique_ptr<host::geom::Rectangle> mClipRect;

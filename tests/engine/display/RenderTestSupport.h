@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "engine/core/RenderSupport.h"
@@ -67,6 +69,19 @@ class RenderTest : public testsupport::EngineOnGpuTest {
       for (int x = 1; x < w - 1; ++x)
         bitmap->setPixel32(x, y, colors[(y >= h / 2 ? 2 : 0) + (x >= w / 2 ? 1 : 0)]);
     return engine::textures::Texture::fromBitmapData(bitmap, false);
+  }
+
+  // GPU textures created and not yet disposed, as the recorder saw them.
+  int liveTextures() const {
+    std::set<std::string> live;
+    for (const std::string& call : recorder->calls()) {
+      std::istringstream words(call);
+      std::string operation, id;
+      words >> operation >> id;
+      if (operation == "createTexture") live.insert(id);
+      if (operation == "disposeResource") live.erase(id);
+    }
+    return int(live.size());
   }
 
   static testing::AssertionResult matches(const host::display::BitmapData& image,
