@@ -1,5 +1,10 @@
 #include "com/quillmoth/data/ConfigArchive.h"
 
+#include "host/utils/ByteArray.h"
+#include "zipkit/zip/ZipEntry.h"
+#include "zipkit/zip/ZipErrorEvent.h"
+#include "zipkit/zip/ZipReader.h"
+
 namespace com::quillmoth::data {
 
 host::Ref<host::XML> XmlTables::getXml(std::string_view name) const {
@@ -48,6 +53,46 @@ void ConfigArchive::registerFiles(const std::vector<ArchiveFile>& files, XmlTabl
   registerFiles(files, [&](const std::string& name, const host::Ref<host::XML>& xml) {
     tables.addXml(name, xml);
   });
+}
+
+std::vector<ArchiveFile> ConfigArchive::readArchive(const host::utils::ByteArray& bytes) {
+  auto reader = host::make<zipkit::zip::ZipReader>("utf-8");
+  std::string failure;
+  reader->addEventListener(zipkit::zip::ZipErrorEvent::PARSE_ERROR,
+                           host::Function([&failure](zipkit::zip::ZipErrorEvent* e) {
+                             failure = e->text().empty() ? "unreadable" : e->text();
+                           }));
+  auto copy = host::make<host::utils::ByteArray>(bytes.bytes());
+  try {
+    reader->loadBytes(copy);
+  } catch (const host::Error& e) {
+    failure = e.message();
+  }
+  if (!failure.empty()) {
+    throw ConfigArchiveError("configuration archive cannot be read (" + failure + ")");
+  }
+  std::vector<ArchiveFile> files;
+  for (uint32_t i = 0; i < reader->getFileCount(); ++i) {
+    auto entry = reader->getFileAt(i);
+    try {
+      const auto& content = entry->content();
+      files.push_back({entry->filename(),
+                       content ? std::string(content->bytes().begin(), content->bytes().end())
+                               : std::string()});
+    } catch (const host::Error& e) {
+      throw ConfigArchiveError("configuration archive entry " + entry->filename() +
+                               " cannot be read (" + e.message() + ")");
+    }
+  }
+  return files;
+}
+
+void ConfigArchive::registerArchive(const host::utils::ByteArray& bytes, const AddXml& addXml) {
+  registerFiles(readArchive(bytes), addXml);
+}
+
+void ConfigArchive::registerArchive(const host::utils::ByteArray& bytes, XmlTables& tables) {
+  registerFiles(readArchive(bytes), tables);
 }
 
 }  // namespace com::quillmoth::data

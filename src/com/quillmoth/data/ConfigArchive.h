@@ -16,6 +16,10 @@
 #include "host/core/Error.h"
 #include "host/core/XML.h"
 
+namespace host::utils {
+class ByteArray;
+}
+
 namespace com::quillmoth::data {
 
 // One file of the archive: its name and its (inflated) bytes.
@@ -58,6 +62,15 @@ class ConfigArchive {
   // ConfigArchiveError naming it; the files before it stay registered.
   static void registerFiles(const std::vector<ArchiveFile>& files, const AddXml& addXml);
   static void registerFiles(const std::vector<ArchiveFile>& files, XmlTables& tables);
+
+  // Every file of a ZIP archive held in memory, in archive order, read with the
+  // project's ZIP reader. An archive that cannot be read to its end (cut
+  // short, an unknown record, an entry that does not inflate) raises
+  // ConfigArchiveError saying why.
+  static std::vector<ArchiveFile> readArchive(const host::utils::ByteArray& bytes);
+  // readArchive, then registerFiles.
+  static void registerArchive(const host::utils::ByteArray& bytes, const AddXml& addXml);
+  static void registerArchive(const host::utils::ByteArray& bytes, XmlTables& tables);
 };
 
 }  // namespace com::quillmoth::data
