@@ -390,6 +390,9 @@ void Engine::render() {
   mSupport->finishQuadBatch();
 
   if (!mShareContext) mContext->present();
+  // Scripted input now has a picture to aim at: its design points map through the view port.
+  if (mStarted)
+    mNativeStage->setScriptView(mViewPort, mStage->stageWidth(), mStage->stageHeight());
 }
 
 // ---------------------------------------------------------------------------------------------

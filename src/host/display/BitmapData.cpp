@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -211,9 +212,14 @@ std::vector<uint8_t> BitmapData::encodePng() const {
 void BitmapData::savePng(const std::string& path) const {
   const std::vector<uint8_t> bytes = encodePng();
   std::FILE* f = std::fopen(path.c_str(), "wb");
-  const bool ok = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-  if (f && std::fclose(f) != 0) throw Error("Cannot write " + path);
-  if (!ok) throw Error("Cannot write " + path);
+  if (!f) throw Error("Cannot write " + path + ": " + std::strerror(errno));
+  int error = 0;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) error = errno;
+  if (std::fclose(f) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    std::remove(path.c_str());  // no half-written picture left behind
+    throw Error("Cannot write " + path + ": " + std::strerror(error));
+  }
 }
 
 }  // namespace host::display

@@ -87,6 +87,17 @@ InteractiveObject* Stage::focus() const {
 
 void Stage::setFocus(InteractiveObject* object) { mFocus = object; }
 
+void Stage::setScriptView(const geom::Rectangle& viewPort, double designWidth,
+                          double designHeight) {
+  // A view that could not map a point (empty or not finite) is no view.
+  const bool usable = std::isfinite(viewPort.x) && std::isfinite(viewPort.y) &&
+                      std::isfinite(viewPort.width) && std::isfinite(viewPort.height) &&
+                      viewPort.width > 0 && viewPort.height > 0 && std::isfinite(designWidth) &&
+                      std::isfinite(designHeight) && designWidth > 0 && designHeight > 0;
+  if (!usable) return;
+  mScriptView = ScriptView{viewPort, designWidth, designHeight};
+}
+
 void Stage::setSize(int32_t width, int32_t height) {
   width = std::max(1, width);
   height = std::max(1, height);

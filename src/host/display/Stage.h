@@ -16,12 +16,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/display/DisplayObjectContainer.h"
 #include "host/display/GpuSurface.h"
+#include "host/geom/Rectangle.h"
 
 namespace host::display {
 
@@ -86,6 +88,16 @@ class Stage : public DisplayObjectContainer {
   // The background as premultiplied opaque ARGB.
   uint32_t opaqueColor() const { return 0xFF000000u | mColor; }
 
+  // Where the content draws its design stage: the view port in native pixels and the design
+  // size shown in it. Set by the content once it has drawn a picture; input scripts give
+  // design points, mapped through it to native pixels.
+  struct ScriptView {
+    geom::Rectangle viewPort;
+    double designWidth = 0, designHeight = 0;
+  };
+  const std::optional<ScriptView>& scriptView() const { return mScriptView; }
+  void setScriptView(const geom::Rectangle& viewPort, double designWidth, double designHeight);
+
  private:
   int32_t mStageWidth, mStageHeight;
   std::string mAlign{StageAlign::TOP_LEFT};
@@ -95,6 +107,7 @@ class Stage : public DisplayObjectContainer {
   double mContentsScaleFactor = 1;
   uint64_t mRevision = 0;
   std::vector<Ref<GpuSurface>> mGpuSurfaces;
+  std::optional<ScriptView> mScriptView;
 };
 
 }  // namespace host::display

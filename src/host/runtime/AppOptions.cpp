@@ -1,7 +1,10 @@
 #include "host/runtime/AppOptions.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <vector>
+
+#include "host/runtime/Quote.h"
 
 namespace host::runtime {
 
@@ -9,8 +12,6 @@ namespace {
 
 // Longest run --frames takes: about three years at 30 frames per second.
 constexpr uint64_t kMaxFrames = 3'000'000'000;
-
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
 
 // A decimal number of plain digits within [min, max]; no sign, no spaces, no fraction.
 std::optional<uint64_t> parseWhole(std::string_view text, uint64_t min, uint64_t max) {
@@ -41,8 +42,8 @@ ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
     const bool takesValue = word == "--frames" || word == "--screenshot" || word == "--input" ||
                             word == "--data-dir" || word == "--seed";
     if (!takesValue && word != "--headless") {
-      fail(word.starts_with("-") ? "unknown option " + quoted(word)
-                                 : "unexpected argument " + quoted(word));
+      fail(word.starts_with("-") ? "unknown option " + quote(word)
+                                 : "unexpected argument " + quote(word));
       continue;
     }
     for (std::string_view earlier : seen) {
@@ -65,13 +66,13 @@ ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
         o.frames = *n;
       else
         fail("--frames needs a whole number from 1 to " + std::to_string(kMaxFrames) + ", not " +
-             quoted(value));
+             quote(value));
     } else if (word == "--seed") {
       if (auto n = parseWhole(value, 0, UINT64_MAX))
         o.seed = *n;
       else
         fail("--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not " +
-             quoted(value));
+             quote(value));
     } else if (value.empty()) {
       fail("option " + std::string(word) + " needs a value");
     } else if (word == "--screenshot") {
@@ -107,6 +108,14 @@ AppOptions withoutDisplay(AppOptions options) {
   return options;
 }
 
+std::string defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+    return std::string(xdg) + "/" + kDataFolderName;
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::string(home) + "/.local/share/" + kDataFolderName;
+  return {};
+}
+
 std::string usageText() {
   return "Usage: app [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n"
          "           [--data-dir DIR] [--seed N] [--help]\n"
@@ -120,9 +129,13 @@ std::string usageText() {
          "  --input FILE       play the input script FILE, one event a line:\n"
          "                       <frame> down|move|up <x> <y> [touchId]\n"
          "                       <frame> key <keyCode> [down|up]\n"
-         "                     frames count from 0, '#' starts a comment; headless runs stop\n"
-         "                     at the script's last frame\n"
-         "  --data-dir DIR     keep the save data in DIR\n"
+         "                     x and y are points of the 640 x 1136 design, whatever the\n"
+         "                     window's size; frame 0 is the first frame after the game's\n"
+         "                     first picture; '#' starts a comment; headless runs stop at\n"
+         "                     the script's last frame\n"
+         "  --data-dir DIR     keep the save data in DIR (made if missing); by default\n"
+         "                     $XDG_DATA_HOME/puzzlebattle, else\n"
+         "                     ~/.local/share/puzzlebattle\n"
          "  --seed N           start the random numbers from N\n"
          "  --help             print this text\n"
          "\n"

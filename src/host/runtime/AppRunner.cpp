@@ -1,13 +1,21 @@
 #include "host/runtime/AppRunner.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <ostream>
 
 #include "host/core/Error.h"
 #include "host/core/Math.h"
 #include "host/gpu/EglHeadless.h"
 #include "host/runtime/InputScript.h"
+#include "host/runtime/Quote.h"
 #include "host/runtime/StageDriver.h"
 #include "host/runtime/Window.h"
 
@@ -17,15 +25,108 @@ namespace {
 
 constexpr const char* kTitle = "Puzzle Battle";
 
-int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& content) {
+// Frames a run waits for the content's first picture before its input script counts as
+// unplayable: ten seconds at 30 frames per second.
+constexpr uint64_t kMaxFramesBeforePicture = 300;
+
+volatile std::sig_atomic_t sStopRequested = 0;
+
+extern "C" void requestStop(int) { sStopRequested = 1; }
+
+// SIGINT and SIGTERM end a headless run as closing the window ends a window run: the frame
+// under way finishes, the screenshot is written, the exit status is 0.
+class StopSignals {
+ public:
+  StopSignals() {
+    sStopRequested = 0;
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &mOldInt);
+    sigaction(SIGTERM, &action, &mOldTerm);
+  }
+  ~StopSignals() {
+    sigaction(SIGINT, &mOldInt, nullptr);
+    sigaction(SIGTERM, &mOldTerm, nullptr);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  struct sigaction mOldInt {};
+  struct sigaction mOldTerm {};
+};
+
+std::string absolute(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::absolute(path, ec);
+  return ec ? path : full.lexically_normal().string();
+}
+
+// Why `path` cannot take the screenshot, or empty when it can: its folder must exist and
+// the file must be creatable or writable. A file made by the check is removed again.
+std::string screenshotProblem(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return "it is a folder";
+  const bool existed = ::access(path.c_str(), F_OK) == 0;
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    const int error = errno;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code ec;
+    if (error == ENOENT && !folder.empty() && !std::filesystem::exists(folder, ec))
+      return "there is no folder " + quote(folder.string());
+    return systemReason(error);
+  }
+  ::close(fd);
+  if (!existed) ::unlink(path.c_str());
+  return {};
+}
+
+// Makes the data folder when missing and checks that it takes files; empty when it does.
+std::string dataDirProblem(const std::string& path) {
+  std::error_code ec;
+  std::filesystem::create_directories(path, ec);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return systemReason(ec ? ec.value() : errno);
+  if (!S_ISDIR(info.st_mode)) return "it is not a folder";
+  // Writing a file is the one test that holds for every user, root included.
+  std::string probe = path + "/.write-test-XXXXXX";
+  const int fd = ::mkstemp(probe.data());
+  if (fd < 0) return "it cannot be written: " + systemReason(errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
+  return {};
+}
+
+int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& content,
+              std::ostream& err) {
   if (content) content(*driver.stage(), options);
-  std::optional<uint64_t> last;
-  if (options.frames)
-    last = *options.frames;
-  else if (options.headless)
-    last = driver.scriptEnd().value_or(0) + 1;  // stop once the script's last frame ran
-  driver.run([&] { return !last || driver.frames() < *last; });
-  if (!options.screenshot.empty()) driver.screenshot()->savePng(options.screenshot);
+  bool noPicture = false;
+  driver.run([&] {
+    if (sStopRequested) return false;
+    if (options.frames) return driver.frames() < *options.frames;
+    if (!options.headless) return true;
+    if (!driver.scriptStart() && driver.frames() >= kMaxFramesBeforePicture) {
+      noPicture = true;
+      return false;
+    }
+    return !driver.scriptFinished();
+  });
+  if (noPicture) {
+    err << "app: the game showed no picture in " << kMaxFramesBeforePicture
+        << " frames, so the input script never started\n";
+    return kExitFatal;
+  }
+  if (!options.screenshot.empty()) {
+    try {
+      driver.screenshot()->savePng(options.screenshot);
+    } catch (const host::Error& e) {
+      err << "app: " << e.message() << "\n";
+      return kExitFatal;
+    }
+    err << "app: saved the last frame to " << absolute(options.screenshot) << "\n";
+  }
   return kExitSuccess;
 }
 
@@ -53,6 +154,23 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
       return kExitBadArguments;
     }
   }
+  if (!options.screenshot.empty()) {
+    if (const std::string problem = screenshotProblem(options.screenshot); !problem.empty()) {
+      err << "app: cannot write the screenshot " << quote(options.screenshot) << ": " << problem
+          << "\n";
+      return kExitBadArguments;
+    }
+  }
+  if (!options.dataDir.empty()) {
+    if (const std::string problem = dataDirProblem(options.dataDir); !problem.empty()) {
+      err << "app: cannot keep the save data in " << quote(options.dataDir) << ": " << problem
+          << "\n";
+      return kExitBadArguments;
+    }
+    options.dataDir = absolute(options.dataDir);
+  } else {
+    options.dataDir = defaultDataDir();
+  }
   if (options.seed) Math::seed(*options.seed);
 
   int status = kExitSuccess;
@@ -64,11 +182,21 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
       } catch (const NoDisplay& e) {
         err << "app: " << e.what() << "; running headless\n";
         options = withoutDisplay(options);
+        // The default screenshot of a run without a display is checked like a named one.
+        if (parsed.options.screenshot.empty() && !options.screenshot.empty()) {
+          if (const std::string problem = screenshotProblem(options.screenshot);
+              !problem.empty()) {
+            err << "app: cannot write the screenshot " << quote(options.screenshot) << ": "
+                << problem << "\n";
+            return kExitBadArguments;
+          }
+        }
       }
     }
     if (!driver) driver = std::make_unique<Headless>();
-    if (!options.input.empty()) driver->setScript(std::move(script));
-    status = runDriver(*driver, options, content);
+    if (!options.input.empty()) driver->setScript(std::move(script), true);
+    StopSignals signals;
+    status = runDriver(*driver, options, content, err);
   } catch (const host::Error& e) {
     err << "app: " << e.toString() << "\n";
     status = kExitFatal;

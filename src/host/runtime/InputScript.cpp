@@ -1,12 +1,16 @@
 #include "host/runtime/InputScript.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
+
+#include "host/runtime/Quote.h"
 
 namespace host::runtime {
 
@@ -16,6 +20,8 @@ namespace {
 constexpr uint64_t kMaxFrame = 3'000'000'000;
 constexpr uint64_t kMaxTouchId = 1000;
 constexpr uint64_t kMaxKeyCode = 255;
+// The largest script read, far beyond any hand-written or recorded one.
+constexpr size_t kMaxScriptBytes = size_t{64} << 20;
 
 std::vector<std::string_view> splitWords(std::string_view line) {
   std::vector<std::string_view> words;
@@ -46,12 +52,12 @@ std::optional<double> parseCoordinate(std::string_view text) {
   return value;
 }
 
-std::string quoted(std::string_view word) { return "'" + std::string(word) + "'"; }
-
 }  // namespace
 
 InputScript InputScript::parse(std::string_view text, std::string_view name) {
   InputScript script;
+  // Editors that save "UTF-8 with BOM" put an invisible mark first.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   int lineNumber = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -66,7 +72,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view name) {
     if (words.empty()) continue;
 
     auto fail = [&](const std::string& problem) {
-      throw InputScriptError(std::string(name) + ":" + std::to_string(lineNumber) + ": " + problem,
+      throw InputScriptError(printable(name) + ":" + std::to_string(lineNumber) + ": " + problem,
                              lineNumber);
     };
     ScriptEvent event;
@@ -74,7 +80,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view name) {
     const auto frame = parseWhole(words[0], kMaxFrame);
     if (!frame)
       fail("the frame must be a whole number from 0 to " + std::to_string(kMaxFrame) + ", not " +
-           quoted(words[0]));
+           quote(words[0]));
     event.frame = *frame;
     if (words.size() < 2) fail("an event is missing after the frame");
     const std::string_view kind = words[1];
@@ -82,11 +88,11 @@ InputScript InputScript::parse(std::string_view text, std::string_view name) {
     if (kind == "key") {
       event.kind = ScriptEvent::Kind::Key;
       if (words.size() < 3) fail("'key' needs a key code");
-      if (words.size() > 4) fail("too many words: " + quoted(words[4]));
+      if (words.size() > 4) fail("too many words: " + quote(words[4]));
       const auto code = parseWhole(words[2], kMaxKeyCode);
       if (!code || *code == 0)
         fail("the key code must be a whole number from 1 to " + std::to_string(kMaxKeyCode) +
-             ", not " + quoted(words[2]));
+             ", not " + quote(words[2]));
       event.keyCode = static_cast<uint32_t>(*code);
       if (words.size() == 4) {
         if (words[3] == "down")
@@ -94,29 +100,29 @@ InputScript InputScript::parse(std::string_view text, std::string_view name) {
         else if (words[3] == "up")
           event.keyAction = ScriptEvent::KeyAction::Up;
         else
-          fail("a key goes 'down' or 'up', not " + quoted(words[3]));
+          fail("a key goes 'down' or 'up', not " + quote(words[3]));
       }
     } else if (kind == "down" || kind == "move" || kind == "up") {
       event.kind = kind == "down"   ? ScriptEvent::Kind::Down
                    : kind == "move" ? ScriptEvent::Kind::Move
                                     : ScriptEvent::Kind::Up;
-      if (words.size() < 4) fail(quoted(kind) + " needs x and y");
-      if (words.size() > 5) fail("too many words: " + quoted(words[5]));
+      if (words.size() < 4) fail(quote(kind) + " needs x and y");
+      if (words.size() > 5) fail("too many words: " + quote(words[5]));
       const auto x = parseCoordinate(words[2]);
-      if (!x) fail("x must be a number, not " + quoted(words[2]));
+      if (!x) fail("x must be a number, not " + quote(words[2]));
       const auto y = parseCoordinate(words[3]);
-      if (!y) fail("y must be a number, not " + quoted(words[3]));
+      if (!y) fail("y must be a number, not " + quote(words[3]));
       event.x = *x;
       event.y = *y;
       if (words.size() == 5) {
         const auto id = parseWhole(words[4], kMaxTouchId);
         if (!id)
           fail("the touch id must be a whole number from 0 to " + std::to_string(kMaxTouchId) +
-               ", not " + quoted(words[4]));
+               ", not " + quote(words[4]));
         event.touchId = static_cast<int32_t>(*id);
       }
     } else {
-      fail("unknown event " + quoted(kind) + " (expected down, move, up or key)");
+      fail("unknown event " + quote(kind) + " (expected down, move, up or key)");
     }
     script.events_.push_back(event);
   }
@@ -126,15 +132,35 @@ InputScript InputScript::parse(std::string_view text, std::string_view name) {
 }
 
 InputScript InputScript::load(const std::string& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw InputScriptError(path + ": is a folder, not an input script", 0);
-  std::ifstream file(path, std::ios::binary);
-  if (!file) throw InputScriptError(path + ": cannot read the input script", 0);
-  std::ostringstream text;
-  text << file.rdbuf();
-  if (file.bad()) throw InputScriptError(path + ": cannot read the input script", 0);
-  return parse(text.str(), path);
+  const std::string name = printable(path);
+  auto fail = [&](const std::string& problem) -> InputScript {
+    throw InputScriptError(name + ": cannot read the input script: " + problem, 0);
+  };
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return fail(systemReason(errno));
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) return fail(systemReason(errno));
+  if (S_ISDIR(info.st_mode)) return fail("it is a folder");
+  if (!S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) && !S_ISCHR(info.st_mode))
+    return fail("it is not a file");
+  std::string text;
+  char buffer[1 << 14];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(systemReason(errno));
+    }
+    if (n == 0) break;
+    if (text.size() + static_cast<size_t>(n) > kMaxScriptBytes)
+      return fail("it is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+    text.append(buffer, static_cast<size_t>(n));
+  }
+  return parse(text, path);
 }
 
 uint64_t InputScript::lastFrame() const { return events_.empty() ? 0 : events_.back().frame; }

@@ -1,11 +1,12 @@
 // Scripted input for headless runs and tests: a text file, one event a line.
 //
-//   <frame> down|move|up <x> <y> [touchId]   a finger (or the mouse) at native stage pixels
+//   <frame> down|move|up <x> <y> [touchId]   a finger (or the mouse) at a point of the design
 //   <frame> key <keyCode> [down|up]          a key; without down/up a press and a release
 //   # a comment, from '#' to the end of the line
 //
-// Frames count from 0; an event belongs to step 1 of its frame. Events of one frame keep
-// the order of their lines.
+// Frames count from 0 (StageDriver::setScript says which frame that is); an event belongs to
+// step 1 of its frame. Events of one frame keep the order of their lines. A leading
+// byte-order mark is skipped.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +31,9 @@ struct ScriptEvent {
   int line = 0;  // in the script, from 1
 };
 
-// A script line that cannot be read; what() reads "<name>:<line>: <problem>".
+// A script line that cannot be read; what() reads "<name>:<line>: <problem>", or
+// "<name>: cannot read the input script: <reason>" when the file cannot be read. The user's
+// words are quoted printable (Quote.h).
 class InputScriptError : public std::runtime_error {
  public:
   InputScriptError(const std::string& message, int line)

@@ -5,7 +5,11 @@
 namespace host::runtime {
 
 void ScriptPlayer::deliver(uint64_t frame) {
-  for (const ScriptEvent& e : mScript.eventsAt(frame)) {
+  for (ScriptEvent e : mScript.eventsAt(frame)) {
+    if (const auto& view = mStage.scriptView()) {
+      e.x = view->viewPort.x + e.x * view->viewPort.width / view->designWidth;
+      e.y = view->viewPort.y + e.y * view->viewPort.height / view->designHeight;
+    }
     switch (e.kind) {
       case ScriptEvent::Kind::Down:
         mInput.fingerDown(e.touchId, e.x, e.y);

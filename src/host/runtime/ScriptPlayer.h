@@ -1,12 +1,17 @@
 // Plays an input script into native input: in step 1 of each frame the events
-// of that frame (counted from 0, the run's first frame) are delivered. Touch
-// lines are fingers (see NativeInput for how they arrive: touch events in
-// "touchPoint" mode, the primary one also as the mouse); a key line without
-// down/up is a press and a release in the same frame.
+// of that frame (counted from 0, see StageDriver::setScript) are delivered.
+// Coordinates are design points: once the content has set the stage's script
+// view they are mapped through it to native pixels, so one script drives a
+// window of any size and the headless stage alike; before that they are
+// native pixels. Touch lines are fingers (see NativeInput for how they
+// arrive: touch events in "touchPoint" mode, the primary one also as the
+// mouse); a key line without down/up is a press and a release in the same
+// frame.
 #pragma once
 
 #include <cstdint>
 
+#include "host/display/Stage.h"
 #include "host/runtime/InputScript.h"
 #include "host/runtime/NativeInput.h"
 
@@ -14,8 +19,8 @@ namespace host::runtime {
 
 class ScriptPlayer {
  public:
-  ScriptPlayer(InputScript script, NativeInput& input)
-      : mScript(std::move(script)), mInput(input) {}
+  ScriptPlayer(InputScript script, NativeInput& input, const display::Stage& stage)
+      : mScript(std::move(script)), mInput(input), mStage(stage) {}
 
   // Delivers the events of `frame`.
   void deliver(uint64_t frame);
@@ -28,6 +33,7 @@ class ScriptPlayer {
  private:
   InputScript mScript;
   NativeInput& mInput;
+  const display::Stage& mStage;
 };
 
 }  // namespace host::runtime

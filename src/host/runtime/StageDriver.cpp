@@ -11,14 +11,25 @@ StageDriver::StageDriver(Ref<display::Stage> stage) : mStage(stage), mInput(stag
   RunLoop::setInputHandler([this] {
     const uint64_t frame = mFramesStarted++;
     pollInput();
-    if (mScript) mScript->deliver(frame);
+    if (!mScript) return;
+    if (!mScriptStart && (!mScriptWaitsForPicture || mStage->scriptView())) mScriptStart = frame;
+    if (mScriptStart) mScript->deliver(frame - *mScriptStart);
   });
 }
 
 StageDriver::~StageDriver() { RunLoop::setInputHandler(nullptr); }
 
-void StageDriver::setScript(InputScript script) {
-  mScript = std::make_unique<ScriptPlayer>(std::move(script), mInput);
+void StageDriver::setScript(InputScript script, bool afterFirstPicture) {
+  mScript = std::make_unique<ScriptPlayer>(std::move(script), mInput, *mStage);
+  mScriptWaitsForPicture = afterFirstPicture;
+  mScriptStart.reset();
+  if (!afterFirstPicture) mScriptStart = 0;
+}
+
+bool StageDriver::scriptFinished() const {
+  if (!mScript) return true;
+  if (!mScriptStart) return false;
+  return mFrames > *mScriptStart + mScript->script().lastFrame();
 }
 
 std::optional<uint64_t> StageDriver::scriptEnd() const {

@@ -32,10 +32,17 @@ class StageDriver {
   const Ref<display::Stage>& stage() const { return mStage; }
   NativeInput& input() { return mInput; }
 
-  // Plays the script; its frame 0 is this driver's first frame.
-  void setScript(InputScript script);
-  // The frame of the script's last event; none without a script or events.
+  // Plays the script. Its frame 0 is this driver's first frame; with `afterFirstPicture`,
+  // the first frame that begins after the content set the stage's script view (it has drawn
+  // its first picture), so that no event is lost to a screen not yet there.
+  void setScript(InputScript script, bool afterFirstPicture = false);
+  // The frame of the script's last event, counted as the script counts; none without a
+  // script or events.
   std::optional<uint64_t> scriptEnd() const;
+  // The driver frame that is the script's frame 0; none before it is known.
+  std::optional<uint64_t> scriptStart() const { return mScriptStart; }
+  // Whether the script's last frame has run (true without a script).
+  bool scriptFinished() const;
 
   // Runs one frame of the run loop, then shows the picture.
   void runFrame();
@@ -65,6 +72,8 @@ class StageDriver {
   Ref<display::Stage> mStage;
   NativeInput mInput;
   std::unique_ptr<ScriptPlayer> mScript;
+  bool mScriptWaitsForPicture = false;
+  std::optional<uint64_t> mScriptStart;
   uint64_t mFramesStarted = 0;
   uint64_t mFrames = 0;
 };

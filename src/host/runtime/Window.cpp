@@ -14,6 +14,7 @@
 #include "host/gpu/GpuDriver.h"
 #include "host/gpu/SdlGlWindow.h"
 #include "host/runtime/KeyMapping.h"
+#include "host/runtime/Quote.h"
 #include "host/system/Capabilities.h"
 #include "host/ui/Mouse.h"
 
@@ -161,10 +162,26 @@ std::unique_ptr<Window> Window::open(const std::string& title, bool acceptHidden
   // Without a display server SDL would fall back to drawing nowhere; say so instead (and
   // spare the user the probing's complaints), unless a video driver was chosen by hand.
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if ((!chosen || !*chosen) && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
-    throw NoDisplay("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  std::string server;  // the display server the environment names, for the messages
+  if (!chosen || !*chosen) {
+    if (x11 && *x11) {
+      server = "the X display DISPLAY=" + quote(x11);
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    } else if (wayland && *wayland) {
+      server = "the Wayland display WAYLAND_DISPLAY=" + quote(wayland);
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
+    } else {
+      throw NoDisplay("no display (neither DISPLAY nor WAYLAND_DISPLAY is set)");
+    }
+  }
+  // Only the driver of the named server is tried, so a server that cannot be opened is
+  // reported as such rather than by another driver's complaint.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    if (!server.empty()) throw NoDisplay(server + " cannot be opened");
     throw NoDisplay(std::string("no display: ") + SDL_GetError());
+  }
   struct Video {
     ~Video() { SDL_QuitSubSystem(SDL_INIT_VIDEO); }  // the window holds its own
   } video;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "host/events/MouseEvent.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
@@ -248,13 +249,20 @@ TEST_F(EngineScriptTest, ANativeResizeReachesTheStage) {
   driver->runFrame();
   EXPECT_EQ(engine->backBufferWidth(), 540);
   EXPECT_EQ(engine->stage()->stageWidth(), 640);
-  // A touch at native (270, 480) is the stage's centre.
+  // Scripts give design points: (320, 568) goes to native (270, 480), the stage's centre.
   Ref<events::Touch> touch;
   engine->stage()->addEventListener(
       events::TouchEvent::TOUCH,
       host::Function([&](events::TouchEvent* e) { touch = e->getTouch(engine->stage()); }));
-  play("0 down 270 480\n");
+  double nativeX = 0, nativeY = 0;
+  driver->stage()->addEventListener("mouseDown", host::Function([&](host::events::MouseEvent* e) {
+                                      nativeX = e->stageX();
+                                      nativeY = e->stageY();
+                                    }));
+  play("0 down 320 568\n");
   ASSERT_TRUE(touch);
+  EXPECT_EQ(nativeX, 270);
+  EXPECT_EQ(nativeY, 480);
   EXPECT_EQ(touch->globalX(), 320);
   EXPECT_EQ(touch->globalY(), 568);
 }

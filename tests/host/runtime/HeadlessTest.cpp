@@ -155,12 +155,23 @@ TEST_F(HeadlessTest, ScreenshotShowsTheGpuFrameUnderTheNativeList) {
 }
 
 // The app's whole run, headless.
+// The frame (counted from 1) in which the content of app() shows its first picture.
+constexpr uint64_t kFirstPictureFrame = 3;
+
 int app(std::vector<const char*> args, std::string* out = nullptr, std::string* err = nullptr) {
   args.insert(args.begin(), "app");
   std::ostringstream o, e;
   const int status = runApp(
       static_cast<int>(args.size()), args.data(),
-      [](display::Stage& stage, const AppOptions&) { stage.setColor(0x336699); }, o, e);
+      [](display::Stage& stage, const AppOptions&) {
+        stage.setColor(0x336699);
+        // Like the game, the content shows its first picture after a few frames.
+        stage.addEventListener("enterFrame", Function([&stage] {
+                                 if (RunLoop::frameCount() == kFirstPictureFrame)
+                                   stage.setScriptView(geom::Rectangle(0, 0, 640, 1136), 640, 1136);
+                               }));
+      },
+      o, e);
   if (out) *out = o.str();
   if (err) *err = e.str();
   return status;
@@ -187,13 +198,28 @@ TEST_F(HeadlessTest, AppStopsAtTheScriptsLastFrame) {
     std::ofstream file(script);
     file << "# tap\n2 down 1 1\n6 up 1 1\n";
   }
+  // The script's frame 0 is the first frame after the first picture.
   EXPECT_EQ(app({"--headless", "--input", script.c_str()}), 0);
-  EXPECT_EQ(RunLoop::frameCount(), 7u);
+  EXPECT_EQ(RunLoop::frameCount(), kFirstPictureFrame + 7u);
 
   // --frames wins over the script's end.
   RunLoop::resetForTests();
   EXPECT_EQ(app({"--headless", "--input", script.c_str(), "--frames", "2"}), 0);
   EXPECT_EQ(RunLoop::frameCount(), 2u);
+  std::remove(script.c_str());
+}
+
+TEST_F(HeadlessTest, AppScriptThatNeverStartsEndsTheRun) {
+  const std::string script = tempPath("app_script_no_picture.txt");
+  {
+    std::ofstream file(script);
+    file << "0 down 1 1\n";
+  }
+  const char* argv[] = {"app", "--headless", "--input", script.c_str()};
+  std::ostringstream out, err;
+  EXPECT_EQ(runApp(4, argv, nullptr, out, err), 1);
+  EXPECT_EQ(err.str(),
+            "app: the game showed no picture in 300 frames, so the input script never started\n");
   std::remove(script.c_str());
 }
 
@@ -216,9 +242,12 @@ TEST_F(HeadlessTest, AppExitStatusesAndMessages) {
   std::remove(script.c_str());
 
   const std::string unwritable = tempPath("no/such/folder/shot.png");
+  // Checked before the first frame, with the reason.
   EXPECT_EQ(app({"--headless", "--frames", "1", "--screenshot", unwritable.c_str()}, &out, &err),
-            1);
-  EXPECT_EQ(err.rfind("app: Error: ", 0), 0u) << err;
+            2);
+  EXPECT_EQ(err, "app: cannot write the screenshot '" + unwritable + "': there is no folder '" +
+                     tempPath("no/such/folder") + "'\n");
+  EXPECT_EQ(RunLoop::frameCount(), 0u);
 }
 
 TEST_F(HeadlessTest, AppReportsAFatalErrorFromTheContent) {
