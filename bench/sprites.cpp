@@ -9,16 +9,12 @@
 // (xorshift32 seeded with 0x5EED1234, the same draws in the same order, single-precision
 // arithmetic), so both do the same work.
 //
-//   sprites [N ...]    default: 1000 10000 50000
-//
-// SPRITES_ONLY=gpu or SPRITES_ONLY=cpu in the environment runs one mode alone (for profiling).
-//
-// Output, one line per N and mode:
-//   sprites N=<n>: median <ms> ms, p90 <ms> ms, <calls> draw calls, <MB> MB peak
-//   sprites-cpu N=<n>: median <ms> ms, p90 <ms> ms
+// `sprites --help` describes the command line, the environment and the output.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -26,6 +22,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -218,6 +215,9 @@ double peakMegabytes() {
   return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
+// How often a long run says how far it is, in milliseconds.
+constexpr double kReportMs = 3000;
+
 // One run of the workload with contexts from `inner` (the off-screen device, or none: the null
 // device), behind a recording device that counts the draw calls.
 Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu::GpuDriver> inner) {
@@ -242,7 +242,13 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
 
   Result result;
   int drawsBefore = 0;
+  double lastReport = nowMs();
   for (int frame = 0; frame < warmFrames + measuredFrames; ++frame) {
+    if (nowMs() - lastReport > kReportMs) {
+      std::fprintf(stderr, "sprites N=%d (%s): frame %d of %d\n", n, inner ? "gpu" : "cpu", frame,
+                   warmFrames + measuredFrames);
+      lastReport = nowMs();
+    }
     if (frame == warmFrames) drawsBefore = recorder->count("drawTriangles");
     double start = nowMs();
     RunLoop::runFrame();
@@ -261,23 +267,66 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
   return result;
 }
 
+constexpr const char* kUsage =
+    "Usage: sprites [N ...]\n"
+    "\n"
+    "Draws N rotating, bouncing 32 x 32 images from one atlas on a 640 x 1136 off-screen\n"
+    "stage, for each N given (default: 1000 10000 50000), first on the off-screen GPU\n"
+    "context, then on a device that accepts every call and draws nothing (the engine's\n"
+    "CPU cost alone). Each N runs 30 warm-up and 300 measured frames (10 and 100 from\n"
+    "50,000 images on).\n"
+    "\n"
+    "Output, one line per N and mode:\n"
+    "  sprites N=<n>: median <ms> ms, p90 <ms> ms, <calls> draw calls, <MB> MB peak\n"
+    "      a whole frame: update, drawing and waiting for the GPU\n"
+    "  sprites-cpu N=<n>: median <ms> ms, p90 <ms> ms\n"
+    "      the same frame on the device that draws nothing\n"
+    "Progress goes to stderr every few seconds.\n"
+    "\n"
+    "Environment: SPRITES_ONLY=gpu or SPRITES_ONLY=cpu runs one mode alone.\n";
+
+// The most images one run may ask for: what half the machine's memory holds at a generous
+// 4 KiB per image (the engine needs well under one), and never more than a million.
+long maxSprites() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  long limit = 1'000'000;
+  if (pages > 0 && pageSize > 0) limit = std::min(limit, pages / 2 * (pageSize / 4096));
+  return std::max(limit, 1L);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<int> counts;
+  const long most = maxSprites();
   for (int i = 1; i < argc; ++i) {
-    int n = std::atoi(argv[i]);
-    if (n <= 0) {
-      std::fprintf(stderr, "usage: sprites [N ...]\n");
+    const std::string_view word = argv[i];
+    if (word == "--help" || word == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    long n = 0;
+    const auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), n);
+    if (ec != std::errc() || end != word.data() + word.size() || n < 1 || n > most) {
+      std::fprintf(stderr,
+                   "sprites: N must be a whole number from 1 to %ld, not '%.40s%s'\n"
+                   "Try 'sprites --help'.\n",
+                   most, argv[i], word.size() > 40 ? "..." : "");
       return 2;
     }
-    counts.push_back(n);
+    counts.push_back(static_cast<int>(n));
   }
   if (counts.empty()) counts = {1000, 10000, 50000};
 
   const char* only = std::getenv("SPRITES_ONLY");
-  const bool runGpu = !only || std::string(only) != "cpu";
-  const bool runCpu = !only || std::string(only) != "gpu";
+  const std::string mode = only ? only : "";
+  if (!mode.empty() && mode != "gpu" && mode != "cpu") {
+    std::fprintf(stderr, "sprites: SPRITES_ONLY must be 'gpu' or 'cpu', not '%.40s'\n", only);
+    return 2;
+  }
+  const bool runGpu = mode != "cpu";
+  const bool runCpu = mode != "gpu";
 
   host::runtime::RunLoop::setVirtualClock(true);
   for (int n : counts) {

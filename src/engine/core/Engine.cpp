@@ -391,8 +391,7 @@ void Engine::render() {
 
   if (!mShareContext) mContext->present();
   // Scripted input now has a picture to aim at: its design points map through the view port.
-  if (mStarted)
-    mNativeStage->setScriptView(mViewPort, mStage->stageWidth(), mStage->stageHeight());
+  if (mStarted) mNativeStage->setScriptView(mViewPort, mStage->stageWidth(), mStage->stageHeight());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #include "host/runtime/AppRunner.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,16 @@ constexpr const char* kTitle = "Puzzle Battle";
 // Frames a run waits for the content's first picture before its input script counts as
 // unplayable: ten seconds at 30 frames per second.
 constexpr uint64_t kMaxFramesBeforePicture = 300;
+
+int pinLibrary(dl_phdr_info* info, size_t, void*) {
+  if (info->dlpi_name && info->dlpi_name[0] == '/')
+    dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+  return 0;
+}
+
+// The system's libraries that the window and its GPU driver loaded stay mapped to the end of
+// the process, so a leak checker still names the module of what they keep for its whole life.
+void keepLibrariesLoaded() { dl_iterate_phdr(pinLibrary, nullptr); }
 
 volatile std::sig_atomic_t sStopRequested = 0;
 
@@ -179,13 +191,13 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
     if (!options.headless) {
       try {
         driver = Window::open(kTitle);
+        keepLibrariesLoaded();
       } catch (const NoDisplay& e) {
         err << "app: " << e.what() << "; running headless\n";
         options = withoutDisplay(options);
         // The default screenshot of a run without a display is checked like a named one.
         if (parsed.options.screenshot.empty() && !options.screenshot.empty()) {
-          if (const std::string problem = screenshotProblem(options.screenshot);
-              !problem.empty()) {
+          if (const std::string problem = screenshotProblem(options.screenshot); !problem.empty()) {
             err << "app: cannot write the screenshot " << quote(options.screenshot) << ": "
                 << problem << "\n";
             return kExitBadArguments;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "host/events/MouseEvent.h"
 #include "engine/display/DisplayObjectContainer.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
@@ -23,6 +22,7 @@
 #include "engine/textures/Texture.h"
 #include "host/desktop/NativeApplication.h"
 #include "host/display/BitmapData.h"
+#include "host/events/MouseEvent.h"
 #include "host/gpu/GpuDriver.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/runtime/InputScript.h"

@@ -1,0 +1,74 @@
+# The app's command line as a user meets it: one CTest test per case, each checking the exit
+# status and what the app printed (RunCase.cmake). Words of the user are shown escaped and
+# cut; every file the app cannot use is refused before the first frame with its reason.
+
+# app_case(<name> <status> <pattern> [DISPLAY <value>] ARGS <app words>)
+# With DISPLAY the app runs as on a desktop whose X display is <value> (no video driver chosen).
+function(app_case name status pattern)
+  cmake_parse_arguments(ARG "" "DISPLAY" "ARGS" ${ARGN})
+  if(ARG_DISPLAY)
+    set(prefix env -u SDL_VIDEODRIVER DISPLAY=${ARG_DISPLAY} ${HK_TEST_ENV_WINDOW})
+  else()
+    set(prefix env ${HK_TEST_ENV})
+  endif()
+  string(REPLACE ";" "|" prefix "${prefix}")
+  string(REPLACE ";" "|" args "${ARG_ARGS}")
+  add_test(NAME app.cli.${name}
+    COMMAND ${CMAKE_COMMAND} "-DAPP=${prefix}|$<TARGET_FILE:app>" "-DARGS=${args}"
+            "-DSTATUS=${status}" "-DPATTERN=${pattern}"
+            -P ${CMAKE_CURRENT_SOURCE_DIR}/app/RunCase.cmake)
+endfunction()
+
+set(out ${CMAKE_CURRENT_BINARY_DIR}/app_cli)
+file(MAKE_DIRECTORY ${out})
+set(fixtures ${CMAKE_CURRENT_SOURCE_DIR}/app)
+
+app_case(help 0 "Usage: app.*--data-dir DIR.*puzzlebattle" ARGS --help)
+app_case(unknown_option 2 "unknown option '--bogus'" ARGS --bogus)
+app_case(control_characters 2 "not '1\\\\x1b\\[31m'" ARGS --frames "1<ESC>[31m")
+app_case(long_word 2 "not 'x+…'" ARGS --frames "<LONG>")
+app_case(script_with_byte_order_mark 0 "Initialization complete"
+  ARGS --headless --input ${fixtures}/bom.txt)
+app_case(script_read_error 2 "cannot read the input script: Input/output error"
+  ARGS --headless --input /proc/self/mem)
+app_case(script_is_a_folder 2 "cannot read the input script: it is a folder"
+  ARGS --headless --input ${fixtures})
+app_case(script_missing 2 "cannot read the input script: No such file or directory"
+  ARGS --headless --input ${out}/missing.txt)
+app_case(screenshot_without_folder 2 "cannot write the screenshot .*: there is no folder"
+  ARGS --headless --frames 1 --screenshot ${out}/missing/shot.png)
+app_case(screenshot_is_a_folder 2 "cannot write the screenshot .*: it is a folder"
+  ARGS --headless --frames 1 --screenshot ${out})
+app_case(screenshot_said_where 0 "saved the last frame to ${out}/shot.png"
+  ARGS --headless --frames 2 --screenshot ${out}/shot.png)
+app_case(data_dir_is_a_file 2 "cannot keep the save data in .*: it is not a folder"
+  ARGS --headless --frames 1 --data-dir ${fixtures}/drag.txt)
+app_case(data_dir_made 0 "Initialization complete"
+  ARGS --headless --frames 20 --data-dir ${out}/data/made/here)
+app_case(display_cannot_be_opened 0
+  "the X display DISPLAY=':87' cannot be opened; running headless.*saved the last frame to"
+  DISPLAY :87
+  ARGS --frames 2 --screenshot ${out}/no_display.png)
+
+# SIGTERM ends a headless run like closing the window: the frame finishes, the screenshot is
+# written, the exit status is 0.
+add_test(NAME app.cli.terminated
+  COMMAND bash -c [[shot=$1; shift; rm -f "$shot"; "$@" --screenshot "$shot" & pid=$!; sleep 3; kill -TERM $pid; wait $pid && test -s "$shot"]]
+          _ ${out}/terminated.png env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless
+          --frames 100000000)
+
+# The benchmark's command line.
+if(TARGET sprites)
+  function(bench_case name status pattern)
+    string(REPLACE ";" "|" args "${ARGN}")
+    add_test(NAME bench.cli.${name}
+      COMMAND ${CMAKE_COMMAND} "-DAPP=env|${HK_TEST_ENV_BAR}|$<TARGET_FILE:sprites>"
+              "-DARGS=${args}" "-DSTATUS=${status}" "-DPATTERN=${pattern}"
+              -P ${CMAKE_CURRENT_SOURCE_DIR}/app/RunCase.cmake)
+  endfunction()
+  string(REPLACE ";" "|" HK_TEST_ENV_BAR "${HK_TEST_ENV}")
+  bench_case(help 0 "Usage: sprites.*SPRITES_ONLY" --help)
+  bench_case(exponent 2 "N must be a whole number from 1 to [0-9]+, not '1e5'" 1e5)
+  bench_case(trailing_letters 2 "not '10abc'" 10abc)
+  bench_case(too_many 2 "not '4294967297'" 4294967297)
+endif()
