@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "com/quillmoth/ResetForTests.h"
 #include "com/quillmoth/components/utils/HashMap.h"
 #include "com/quillmoth/game/S_GameInfo.h"
 #include "engine/events/Event.h"
@@ -27,7 +28,8 @@ TEST(GameHub, ListenersHearTheThreeEventsAndSurviveClearAndReset) {
     S_GameInfo::dispatcher()->dispatchEvent(host::make<engine::events::Event>(type));
   }
   EXPECT_EQ(heard, (std::vector<std::string>{"skillNumUpdate", "infoUpdate", "infoShareCount"}));
-  S_GameInfo::resetForTests();
+  com::quillmoth::resetForTests();
+  EXPECT_FALSE(S_GameInfo::dispatcher()->hasEventListener(S_GameInfo::INFO_UPDATE));
 }
 
 TEST(KeyedMap, NullValueIsAKeyButNotContained) {

@@ -192,6 +192,26 @@ TEST_F(Tables, FurtherLookups) {
   EXPECT_EQ(config.npcTalkCollection->getItemById(5)->msg, "m5");
 }
 
+TEST(TableFilters, FreshGreyAndGlowFiltersOnEveryCall) {
+  auto& config = BaseConfig::get();
+  auto grey = config.grayMatrixFilter();
+  EXPECT_NE(grey.get(), config.grayMatrixFilter().get());
+  // Fully desaturated: the red, green and blue rows are one and the same.
+  const auto& m = grey->matrix();
+  ASSERT_EQ(m.size(), 20u);
+  for (int column = 0; column < 5; ++column) {
+    EXPECT_DOUBLE_EQ(m[column], m[5 + column]);
+    EXPECT_DOUBLE_EQ(m[column], m[10 + column]);
+  }
+  EXPECT_NEAR(m[0] + m[1] + m[2], 1.0, 1e-12);
+  auto glow = config.glowFilter();
+  EXPECT_NE(glow.get(), config.glowFilter().get());
+  EXPECT_EQ(glow->mode(), "below");
+  EXPECT_DOUBLE_EQ(glow->resolution(), 0.5);
+  EXPECT_DOUBLE_EQ(glow->blurX(), 1);
+  BaseConfig::resetForTests();
+}
+
 TEST(TablesMissing, AMissingTableParsesAsEmptyAndEveryLookupIsNull) {
   BaseConfig::resetForTests();
   XmlTables none;

@@ -37,6 +37,16 @@ void BaseConfig::init(const XmlLookup& getXml) {
   taskCollection->iniData(table("task"));
 }
 
+host::Ref<engine::filters::ColorMatrixFilter> BaseConfig::grayMatrixFilter() const {
+  auto filter = host::make<engine::filters::ColorMatrixFilter>();
+  filter->adjustSaturation(-1);
+  return filter;
+}
+
+host::Ref<engine::filters::BlurFilter> BaseConfig::glowFilter() const {
+  return engine::filters::BlurFilter::createGlow(0xffff00, 1, 1, 0.5);
+}
+
 void BaseConfig::resetForTests() { instanceSlot() = nullptr; }
 
 }  // namespace com::quillmoth::data

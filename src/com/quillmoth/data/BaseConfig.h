@@ -13,6 +13,8 @@
 #include "com/quillmoth/data/SkillCollection.h"
 #include "com/quillmoth/data/SoldierCollection.h"
 #include "com/quillmoth/data/TaskCollection.h"
+#include "engine/filters/BlurFilter.h"
+#include "engine/filters/ColorMatrixFilter.h"
 #include "host/core/Object.h"
 #include "host/core/XML.h"
 
@@ -27,6 +29,11 @@ class BaseConfig : public host::Object {
   // The table registered under a name, or null (the start-up passes the
   // shared asset manager's getXml).
   using XmlLookup = std::function<host::Ref<host::XML>(std::string_view name)>;
+
+  // A new grey filter (saturation -1) on every call.
+  host::Ref<engine::filters::ColorMatrixFilter> grayMatrixFilter() const;
+  // A new yellow glow (0xffff00, alpha 1, blur 1, resolution 0.5) on every call.
+  host::Ref<engine::filters::BlurFilter> glowFilter() const;
 
   // The single instance, made on first use.
   static BaseConfig& get();
