@@ -10,6 +10,10 @@
 // arithmetic), so both do the same work.
 //
 // `sprites --help` describes the command line, the environment and the output.
+//
+// The particles workload follows: one configured particle system at its maximum capacity (8192
+// particles of an 8 x 8 dot, one second of life, an endless gravity emitter in the middle of the
+// stage, the host's random numbers seeded with 1), advanced by the juggler and drawn every frame.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -25,12 +29,16 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/animation/Juggler.h"
 #include "engine/core/Engine.h"
 #include "engine/display/Image.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
 #include "engine/textures/Texture.h"
+#include "extend/particlesystem/ConfigParticleSystem.h"
+#include "host/core/Math.h"
+#include "host/core/XML.h"
 #include "host/display/BitmapData.h"
 #include "host/display/GpuSurface.h"
 #include "host/display/Stage.h"
@@ -191,9 +199,70 @@ class SpritesRoot : public engine::display::Sprite {
   std::vector<engine::display::Image*> mImages;  // held as children
 };
 
+// The particles workload's root: one configured system at its maximum capacity.
+class ParticlesRoot : public engine::display::Sprite {
+ public:
+  static constexpr int kParticles = 8192;
+
+  ParticlesRoot() {
+    auto dot = host::make<host::display::BitmapData>(8, 8, true, 0xFFFFFFFF);
+    mTexture = engine::textures::Texture::fromBitmapData(dot, false);
+    const char* config =
+        "<particleEmitterConfig>"
+        "<sourcePositionVariance x='40' y='40'/><gravity x='0' y='200'/>"
+        "<emitterType value='0'/><maxParticles value='8192'/>"
+        "<particleLifeSpan value='1'/><particleLifespanVariance value='0'/>"
+        "<startParticleSize value='8'/><startParticleSizeVariance value='4'/>"
+        "<finishParticleSize value='2'/><FinishParticleSizeVariance value='0'/>"
+        "<angle value='270'/><angleVariance value='60'/>"
+        "<rotationStart value='0'/><rotationStartVariance value='0'/>"
+        "<rotationEnd value='180'/><rotationEndVariance value='0'/>"
+        "<speed value='300'/><speedVariance value='100'/>"
+        "<radialAcceleration value='0'/><radialAccelVariance value='0'/>"
+        "<tangentialAcceleration value='20'/><tangentialAccelVariance value='0'/>"
+        "<maxRadius value='0'/><maxRadiusVariance value='0'/><minRadius value='0'/>"
+        "<rotatePerSecond value='0'/><rotatePerSecondVariance value='0'/>"
+        "<startColor red='1' green='0.7' blue='0.2' alpha='1'/>"
+        "<startColorVariance red='0' green='0.2' blue='0.2' alpha='0'/>"
+        "<finishColor red='1' green='0' blue='0' alpha='0'/>"
+        "<finishColorVariance red='0' green='0' blue='0' alpha='0'/>"
+        "<blendFuncSource value='1'/><blendFuncDestination value='771'/>"
+        "<duration value='-1'/>"
+        "</particleEmitterConfig>";
+    mSystem = host::make<extend::particlesystem::ConfigParticleSystem>(*host::XML::parse(config),
+                                                                       mTexture);
+    mSystem->setEmitterX(kWidth / 2.0);
+    mSystem->setEmitterY(kHeight / 2.0);
+    addChild(mSystem);
+    engine::core::Engine::currentJuggler()->add(mSystem);
+    mSystem->startPD();
+  }
+
+  static const host::ClassInfo& staticClassInfo() {
+    static const host::ClassInfo info(
+        "bench::ParticlesRoot", &engine::display::Sprite::staticClassInfo(),
+        host::ClassKind::Sealed, nullptr, &host::makeInstance<ParticlesRoot>);
+    return info;
+  }
+  const host::ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+  void dispose() override {
+    engine::core::Engine::currentJuggler()->remove(mSystem);
+    Sprite::dispose();
+    mTexture->dispose();
+  }
+
+  int numParticles() const { return mSystem->numParticles(); }
+
+ private:
+  host::Ref<engine::textures::Texture> mTexture;
+  host::Ref<extend::particlesystem::ConfigParticleSystem> mSystem;
+};
+
 struct Result {
   std::vector<double> frameMs;
   double drawCalls = 0;
+  int liveParticles = 0;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -220,7 +289,8 @@ constexpr double kReportMs = 3000;
 
 // One run of the workload with contexts from `inner` (the off-screen device, or none: the null
 // device), behind a recording device that counts the draw calls.
-Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu::GpuDriver> inner) {
+Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu::GpuDriver> inner,
+           const host::ClassInfo& rootClass = SpritesRoot::staticClassInfo()) {
   using host::runtime::RunLoop;
   auto recorder = std::make_shared<host::gpu::GpuRecorder>();
   host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(recorder, inner));
@@ -229,9 +299,8 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
   sWorkload = &workload;
 
   auto nativeStage = host::make<host::display::Stage>(kWidth, kHeight);
-  auto engine =
-      host::make<engine::core::Engine>(&SpritesRoot::staticClassInfo(), nativeStage.get(), nullptr,
-                                       nullptr, "auto", host::Value("baselineConstrained"));
+  auto engine = host::make<engine::core::Engine>(&rootClass, nativeStage.get(), nullptr, nullptr,
+                                                 "auto", host::Value("baselineConstrained"));
   engine->stage()->setColor(kClearColor);
   for (int i = 0; i < 10 && !engine->root(); ++i) RunLoop::runFrame();
   if (!engine->root()) {
@@ -258,6 +327,8 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
   }
   result.drawCalls =
       static_cast<double>(recorder->count("drawTriangles") - drawsBefore) / measuredFrames;
+  if (auto* particles = dynamic_cast<ParticlesRoot*>(engine->root()))
+    result.liveParticles = particles->numParticles();
 
   engine->dispose();
   engine = nullptr;
@@ -281,6 +352,11 @@ constexpr const char* kUsage =
     "      a whole frame: update, drawing and waiting for the GPU\n"
     "  sprites-cpu N=<n>: median <ms> ms, p90 <ms> ms\n"
     "      the same frame on the device that draws nothing\n"
+    "then the particles workload, one configured particle system at its maximum\n"
+    "capacity (60 warm-up and 300 measured frames), one line per mode:\n"
+    "  particles N=8192: median <ms> ms, p90 <ms> ms, <calls> draw calls, <live> live, <MB> MB "
+    "peak\n"
+    "  particles-cpu N=8192: median <ms> ms, p90 <ms> ms, <live> live\n"
     "Progress goes to stderr every few seconds.\n"
     "\n"
     "Environment: SPRITES_ONLY=gpu or SPRITES_ONLY=cpu runs one mode alone.\n";
@@ -345,6 +421,27 @@ int main(int argc, char** argv) {
                   percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9));
       std::fflush(stdout);
     }
+  }
+
+  // Warmed for two lifespans, so the pool is full and turning over.
+  const int n = ParticlesRoot::kParticles;
+  if (runGpu) {
+    host::Math::seed(1);
+    Result gpu =
+        run(n, 60, 300, std::make_shared<host::gpu::GlDriver>(), ParticlesRoot::staticClassInfo());
+    std::printf(
+        "particles N=%d: median %.3f ms, p90 %.3f ms, %.0f draw calls, %d live, %.1f MB "
+        "peak\n",
+        n, percentile(gpu.frameMs, 0.5), percentile(gpu.frameMs, 0.9), gpu.drawCalls,
+        gpu.liveParticles, peakMegabytes());
+    std::fflush(stdout);
+  }
+  if (runCpu) {
+    host::Math::seed(1);
+    Result cpu = run(n, 60, 300, nullptr, ParticlesRoot::staticClassInfo());
+    std::printf("particles-cpu N=%d: median %.3f ms, p90 %.3f ms, %d live\n", n,
+                percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9), cpu.liveParticles);
+    std::fflush(stdout);
   }
   host::gpu::EglHeadless::shutdown();
   return 0;
