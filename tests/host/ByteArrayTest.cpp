@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <functional>
 #include <string>
@@ -320,6 +322,58 @@ TEST(ByteArrayTest, TruncatedOrCorruptDataFailsAndKeepsTheBytes) {
   }
   auto b = fromBytes(zlib);
   EXPECT_THROW(b->uncompress("lzma"), ArgumentError);
+}
+
+// `count` zero bytes as a zlib stream, compressed a megabyte at a time.
+std::vector<uint8_t> zeroStream(uint64_t count) {
+  z_stream z{};
+  deflateInit(&z, 1);
+  std::vector<uint8_t> zeros(1 << 20, 0), out;
+  uint8_t buffer[1 << 16];
+  for (uint64_t left = count;;) {
+    const uInt chunk = static_cast<uInt>(std::min<uint64_t>(left, zeros.size()));
+    left -= chunk;
+    z.next_in = zeros.data();
+    z.avail_in = chunk;
+    int rc;
+    do {
+      z.next_out = buffer;
+      z.avail_out = sizeof buffer;
+      rc = deflate(&z, left == 0 ? Z_FINISH : Z_NO_FLUSH);
+      out.insert(out.end(), buffer, buffer + (sizeof buffer - z.avail_out));
+    } while (z.avail_out == 0);
+    if (rc == Z_STREAM_END) break;
+  }
+  deflateEnd(&z);
+  return out;
+}
+
+// A valid stream of a little over the default limit (a few hundred kilobytes for 256 MiB of
+// zeros) fails at the limit with the buffer unchanged. A stream that ends exactly one byte past
+// a given limit fails too; one of exactly the limit decodes.
+TEST(ByteArrayTest, UncompressStopsAtItsLimit) {
+  const std::vector<uint8_t> bomb = zeroStream(uint64_t{kMaxUncompressedLength} + 1);
+  auto b = fromBytes(bomb);
+  try {
+    b->uncompress();
+    ADD_FAILURE() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(e.message().find("exceeds 268435456 bytes (kMaxUncompressedLength)"),
+              std::string::npos)
+        << e.message();
+  }
+  EXPECT_TRUE(bytesOf(*b) == bomb);
+
+  for (const uint32_t size : {99u, 100u, 101u}) {
+    SCOPED_TRACE(size);
+    auto small = fromBytes(zeroStream(size));
+    if (size <= 100) {
+      small->uncompress("zlib", 100);
+      EXPECT_EQ(small->length(), size);
+    } else {
+      EXPECT_THROW(small->uncompress("zlib", 100), Error);
+    }
+  }
 }
 
 }  // namespace

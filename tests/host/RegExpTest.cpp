@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/core/Error.h"
 #include "host/core/SyntaxError.h"
 
 namespace host {
@@ -242,6 +243,24 @@ TEST(RegExpTest, LoneSurrogatesAndStrayBytesSurvive) {
             "b");
   EXPECT_EQ(make<RegExp>("a")->split(s), (Strings{"x\xED\xA0\x80", "\xFF", ""}));
   EXPECT_EQ(make<RegExp>("a")->search(s), 2);
+}
+
+// A backtracking pattern that fails at every position of a long subject: each position alone
+// stays modest, but one operation has one budget over all of them and ends with its error.
+TEST(RegExpTest, OneOperationHasOneStepBudgetOverAllPositions) {
+  const std::string subject(20000, 'a');
+  auto global = make<RegExp>("a*a*[bc]", "g");
+  try {
+    global->replace(subject, "x");
+    FAIL() << "no error";
+  } catch (const Error& e) {
+    EXPECT_NE(e.message().find("failed: the operation "), std::string::npos) << e.message();
+  }
+  EXPECT_THROW(global->match(subject), Error);
+  EXPECT_THROW(make<RegExp>("a*a*[bc]")->split(subject), Error);
+  // The budget is per operation: the same expression goes on working afterwards.
+  EXPECT_EQ(global->replace("aac-ac-d", "x"), "x-x-d");
+  EXPECT_EQ(make<RegExp>("\\w+", "g")->match(std::string(200000, 'w') + " w").size(), 2u);
 }
 
 }  // namespace

@@ -35,7 +35,8 @@ Bytes encodePng(int width, int height, const std::vector<std::uint32_t>& argb) {
   return out;
 }
 
-Bytes encodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, bool grayscale) {
+Bytes encodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, bool grayscale,
+                 bool progressive) {
   jpeg_compress_struct info;
   jpeg_error_mgr errors;
   info.err = jpeg_std_error(&errors);
@@ -49,6 +50,7 @@ Bytes encodeJpeg(int width, int height, const std::vector<std::uint32_t>& argb, 
   info.in_color_space = grayscale ? JCS_GRAYSCALE : JCS_RGB;
   jpeg_set_defaults(&info);
   jpeg_set_quality(&info, 100, TRUE);
+  if (progressive) jpeg_simple_progression(&info);
   jpeg_start_compress(&info, TRUE);
   std::vector<std::uint8_t> row(static_cast<std::size_t>(width) * 3);
   while (info.next_scanline < info.image_height) {

@@ -3,6 +3,7 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "host/core/ClassInfo.h"
@@ -302,16 +303,47 @@ std::string pcreMessage(int code) {
   return reinterpret_cast<const char*>(buf);
 }
 
+// What one operation may still spend; every callout of the matcher (each pattern item tried,
+// backtracking included) passes through spendStep.
+struct StepBudget {
+  uint64_t stepsLeft = kMaxRegExpSteps;
+  std::chrono::steady_clock::time_point deadline;
+  bool overTime = false;
+};
+
+// A single item can backtrack over a long run of characters between two callouts, so the
+// count alone undercounts such work; the clock, read every 1024 steps, bounds it as well.
+int spendStep(pcre2_callout_block*, void* data) {
+  auto& budget = *static_cast<StepBudget*>(data);
+  if (budget.stepsLeft == 0 || budget.overTime) return PCRE2_ERROR_MATCHLIMIT;
+  --budget.stepsLeft;
+  if ((budget.stepsLeft & 1023) == 0 && std::chrono::steady_clock::now() > budget.deadline) {
+    budget.overTime = true;
+    return PCRE2_ERROR_MATCHLIMIT;
+  }
+  return 0;
+}
+
 }  // namespace
 
 struct RegExp::Code {
   pcre2_code* code = nullptr;
   pcre2_match_data* data = nullptr;
+  pcre2_match_context* context = nullptr;
+  StepBudget budget;
   ~Code() {
+    pcre2_match_context_free(context);
     pcre2_match_data_free(data);
     pcre2_code_free(code);
   }
 };
+
+void RegExp::beginOperation() const {
+  mCode->budget.stepsLeft = kMaxRegExpSteps;
+  mCode->budget.overTime = false;
+  mCode->budget.deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kMaxRegExpMillis);
+}
 
 struct RegExp::Span {
   std::vector<size_t> ovector;  // pairs of byte offsets, npos when unset
@@ -340,7 +372,8 @@ RegExp::RegExp(std::string_view source, std::string_view flags)
   // Texts may hold lone surrogates (kept in their three-byte form) or stray
   // bytes: such sequences match nothing, and the text around them matches
   // as usual.
-  uint32_t options = PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_MATCH_UNSET_BACKREF;
+  uint32_t options =
+      PCRE2_UTF | PCRE2_MATCH_INVALID_UTF | PCRE2_MATCH_UNSET_BACKREF | PCRE2_AUTO_CALLOUT;
   if (mIgnoreCase) options |= PCRE2_CASELESS;
   if (mMultiline) options |= PCRE2_MULTILINE;
   if (mDotall) options |= PCRE2_DOTALL;
@@ -356,7 +389,9 @@ RegExp::RegExp(std::string_view source, std::string_view flags)
     throw SyntaxError("Invalid regular expression /" + mSource + "/: " + pcreMessage(error));
   }
   mCode->data = pcre2_match_data_create_from_pattern(mCode->code, nullptr);
-  if (!mCode->data) throw std::bad_alloc();
+  mCode->context = pcre2_match_context_create(nullptr);
+  if (!mCode->data || !mCode->context) throw std::bad_alloc();
+  pcre2_set_callout(mCode->context, spendStep, &mCode->budget);
 }
 
 RegExp::~RegExp() = default;
@@ -373,8 +408,14 @@ std::string RegExp::toString() const { return "/" + mSource + "/" + mFlags; }
 bool RegExp::find(std::string_view subject, size_t from, Span& span) const {
   if (from > subject.size()) return false;
   const int rc = pcre2_match(mCode->code, reinterpret_cast<PCRE2_SPTR>(subject.data()),
-                             subject.size(), from, 0, mCode->data, nullptr);
+                             subject.size(), from, 0, mCode->data, mCode->context);
   if (rc == PCRE2_ERROR_NOMATCH) return false;
+  if (rc == PCRE2_ERROR_MATCHLIMIT && mCode->budget.stepsLeft == 0)
+    throw Error("Regular expression /" + mSource + "/ failed: the operation took more than " +
+                std::to_string(kMaxRegExpSteps) + " steps (kMaxRegExpSteps)");
+  if (rc == PCRE2_ERROR_MATCHLIMIT && mCode->budget.overTime)
+    throw Error("Regular expression /" + mSource + "/ failed: the operation ran longer than " +
+                std::to_string(kMaxRegExpMillis) + " ms (kMaxRegExpMillis)");
   if (rc < 0) throw Error("Regular expression /" + mSource + "/ failed: " + pcreMessage(rc));
   const PCRE2_SIZE* ov = pcre2_get_ovector_pointer(mCode->data);
   const uint32_t pairs = pcre2_get_ovector_count(mCode->data);
@@ -405,6 +446,7 @@ RegExpMatch RegExp::toMatch(std::string_view subject, const Span& span) const {
 }
 
 std::optional<RegExpMatch> RegExp::exec(std::string_view subject) {
+  beginOperation();
   size_t from = 0;
   if (mGlobal) {
     if (mLastIndex > 0 && static_cast<size_t>(mLastIndex) > utf16Length(subject)) {
@@ -432,6 +474,7 @@ std::vector<std::string> RegExp::match(std::string_view subject) {
     }
     return out;
   }
+  beginOperation();
   Span span;
   size_t from = 0;
   while (find(subject, from, span)) {
@@ -443,11 +486,13 @@ std::vector<std::string> RegExp::match(std::string_view subject) {
 }
 
 int32_t RegExp::search(std::string_view subject) const {
+  beginOperation();
   Span span;
   return find(subject, 0, span) ? utf16Index(subject, span.start()) : -1;
 }
 
 std::string RegExp::replace(std::string_view subject, std::string_view replacement) {
+  beginOperation();
   std::string out;
   Span span;
   size_t from = 0;    // where the next search starts
@@ -514,6 +559,7 @@ std::string RegExp::replace(std::string_view subject, std::string_view replaceme
 std::vector<std::string> RegExp::split(std::string_view subject, uint32_t limit) const {
   std::vector<std::string> out;
   if (limit == 0) return out;
+  beginOperation();
   Span span;
   if (subject.empty()) {
     if (!find(subject, 0, span)) out.emplace_back();

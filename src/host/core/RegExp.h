@@ -30,6 +30,12 @@ struct RegExpMatch {
   std::string group(size_t n) const;
 };
 
+// What one operation (exec, test, match, search, replace, split) may spend over all the
+// positions it tries: matcher steps (each pattern item tried counts, backtracking included)
+// and time; past either the operation throws an Error naming the limit instead of running on.
+inline constexpr uint64_t kMaxRegExpSteps = 20'000'000;
+inline constexpr int kMaxRegExpMillis = 1000;
+
 class RegExp : public Object {
  public:
   // Throws SyntaxError for a pattern that does not compile or an unknown
@@ -74,6 +80,8 @@ class RegExp : public Object {
 
  private:
   struct Code;
+  // Starts one operation (exec, test, match, search, replace, split): a fresh step budget.
+  void beginOperation() const;
   // Byte offsets of one match: [start, end) and per group (npos when unset).
   struct Span;
   bool find(std::string_view subject, size_t from, Span& span) const;

@@ -69,10 +69,25 @@ void jpegEmitMessage(j_common_ptr info, int level) {
 
 enum class JpegResult { Ok, Failed, TooLarge, Truncated };
 
+// Each scan of a progressive JPEG passes over the whole picture, so a few bytes repeating empty
+// scans could keep the decoder busy for minutes; past kMaxJpegScans the decode fails.
+void jpegCountScans(j_common_ptr info) {
+  auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  if (decompress->input_scan_number > kMaxJpegScans) {
+    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
+    std::snprintf(manager->message, sizeof manager->message, "more than %d scans (kMaxJpegScans)",
+                  kMaxJpegScans);
+    std::longjmp(manager->jump, 1);
+  }
+}
+
 JpegResult runJpeg(const std::uint8_t* data, std::size_t size, const ImageLimits* limits,
                    JpegErrorManager* errors, unsigned char** pixels, int* width, int* height) {
   jpeg_decompress_struct info;
   std::memset(&info, 0, sizeof info);
+  jpeg_progress_mgr progress;
+  std::memset(&progress, 0, sizeof progress);
+  progress.progress_monitor = jpegCountScans;
   info.err = jpeg_std_error(&errors->base);
   errors->base.error_exit = jpegErrorExit;
   errors->base.emit_message = jpegEmitMessage;
@@ -83,6 +98,7 @@ JpegResult runJpeg(const std::uint8_t* data, std::size_t size, const ImageLimits
     return JpegResult::Failed;
   }
   jpeg_create_decompress(&info);
+  info.progress = &progress;
   jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
   jpeg_read_header(&info, TRUE);
   *width = static_cast<int>(info.image_width);
@@ -174,7 +190,34 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits&
                                : "Image data is not a PNG, JPEG or GIF image");
 }
 
+namespace {
+
+// Walks the chunk headers of a PNG: empty when every chunk fits in the bytes that remain, else
+// the fault. The decoder allocates a chunk's declared length before reading it, so a few bytes
+// could otherwise claim gigabytes.
+std::string pngChunkProblem(std::span<const std::uint8_t> bytes) {
+  std::size_t at = 8;  // after the signature
+  while (at + 8 <= bytes.size()) {
+    const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (bytes[at + 1] << 16) |
+                                 (bytes[at + 2] << 8) | bytes[at + 3];
+    const std::size_t left = bytes.size() - at - 8;
+    if (length > 0x7FFFFFFFu || length > left || left - length < 4) {
+      char text[120];
+      std::snprintf(text, sizeof text,
+                    "PNG data is invalid: a chunk of %u bytes is longer than the data left",
+                    length);
+      return text;
+    }
+    if (std::memcmp(&bytes[at + 4], "IEND", 4) == 0) return {};
+    at += 8 + std::size_t{length} + 4;
+  }
+  return {};  // ending early is the decoder's to report
+}
+
+}  // namespace
+
 DecodedImage decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  if (std::string problem = pngChunkProblem(bytes); !problem.empty()) return failure(problem);
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;

@@ -13,6 +13,9 @@ namespace host::display {
 
 // The largest image a decoder accepts; checked from the header, before any pixel memory is
 // allocated.
+// The most scans a progressive JPEG may have; common encoders write about ten.
+inline constexpr int kMaxJpegScans = 100;
+
 struct ImageLimits {
   int maxSide = 8191;
   std::int64_t maxPixels = 16777215;

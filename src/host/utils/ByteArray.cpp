@@ -254,7 +254,7 @@ void ByteArray::compress(std::string_view algorithm) {
 }
 
 void ByteArray::uncompress(std::string_view algorithm) {
-  uncompress(algorithm, static_cast<uint32_t>(kMaxLength));
+  uncompress(algorithm, kMaxUncompressedLength);
 }
 
 void ByteArray::uncompress(std::string_view algorithm, uint32_t maxLength) {
@@ -271,12 +271,16 @@ void ByteArray::uncompress(std::string_view algorithm, uint32_t maxLength) {
     if (z.s.total_out == out.size()) {
       if (out.size() >= ceiling) {
         if (ceiling == kMaxLength) throwDecompressionFailed("the result exceeds 4 GiB");
-        throwDecompressionFailed("the result exceeds " + std::to_string(maxLength) + " bytes");
+        throwDecompressionFailed(
+            "the result exceeds " + std::to_string(maxLength) + " bytes" +
+            (maxLength == kMaxUncompressedLength ? " (kMaxUncompressedLength)" : ""));
       }
       out.resize(std::min<uint64_t>(uint64_t{out.size()} * 2, ceiling));
     }
+    // zlib counts the room it is given in 32 bits: hand it at most 1 GiB at a time, so the
+    // count never wraps to zero however large the result grows.
     z.s.next_out = out.data() + z.s.total_out;
-    z.s.avail_out = static_cast<uInt>(out.size() - z.s.total_out);
+    z.s.avail_out = static_cast<uInt>(std::min<uint64_t>(out.size() - z.s.total_out, 1u << 30));
     const int rc = ::inflate(&z.s, Z_NO_FLUSH);
     if (rc == Z_STREAM_END) break;
     // Z_BUF_ERROR with input left means the output was full; with none left
@@ -285,6 +289,11 @@ void ByteArray::uncompress(std::string_view algorithm, uint32_t maxLength) {
     if (rc == Z_NEED_DICT) throwDecompressionFailed("a preset dictionary is needed");
     throwDecompressionFailed(z.s.msg ? z.s.msg : "unexpected end of data");
   }
+  // The stream may end exactly at the byte beyond the limit that the room was sized for.
+  if (z.s.total_out > maxLength)
+    throwDecompressionFailed(
+        "the result exceeds " + std::to_string(maxLength) + " bytes" +
+        (maxLength == kMaxUncompressedLength ? " (kMaxUncompressedLength)" : ""));
   out.resize(z.s.total_out);
   mBytes = std::move(out);
   mPosition = 0;

@@ -28,6 +28,10 @@ struct CompressionAlgorithm {
 // Writes at the cursor overwrite and extend the buffer; reads past the end
 // throw the end-of-file error and leave the cursor where it was. Lengths and
 // positions are 32-bit, as in the original runtime.
+// The longest result uncompress() and inflate() give without an explicit limit: far beyond any
+// asset of the game, and short enough that a small bomb cannot take the machine's memory.
+inline constexpr uint32_t kMaxUncompressedLength = 256u << 20;
+
 class ByteArray : public Object {
  public:
   // The start of the message of the Error thrown by uncompress() and
@@ -98,7 +102,8 @@ class ByteArray : public Object {
   // Replace the whole content (whatever the cursor) by its compressed or
   // decompressed form. After compress the cursor is at the end, after
   // uncompress at 0. Data that does not decompress throws an Error and leaves
-  // the buffer unchanged; an empty buffer stays empty on uncompress.
+  // the buffer unchanged; an empty buffer stays empty on uncompress. A result
+  // longer than kMaxUncompressedLength fails the same way.
   void compress(std::string_view algorithm = CompressionAlgorithm::ZLIB);
   void uncompress(std::string_view algorithm = CompressionAlgorithm::ZLIB);
   // The same, failing (buffer unchanged) as soon as the result would grow past `maxLength`

@@ -89,6 +89,20 @@ TEST(LoaderDecoding, BadBytesGiveAnErrorThatNamesTheProblem) {
   Bytes wide = testsupport::encodePng(8192, 1, std::vector<std::uint32_t>(8192, 0));
   auto cut = [](const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + n); };
   ImageLimits small{100, 10};
+  // A chunk after the header that claims two gigabytes.
+  Bytes hugeChunk = cut(png, 33);
+  for (int b : {0x7F, 0xFF, 0xFF, 0xF0, int{'z'}, int{'T'}, int{'X'}, int{'t'}, 0, 0, 0, 0})
+    hugeChunk.push_back(static_cast<std::uint8_t>(b));
+  // A progressive JPEG whose last scan is repeated 200 times before its end.
+  Bytes progressive = testsupport::encodeJpeg(16, 16, flat, false, true);
+  std::size_t lastScan = 0;
+  for (std::size_t i = 0; i + 1 < progressive.size(); ++i)
+    if (progressive[i] == 0xFF && progressive[i + 1] == 0xDA) lastScan = i;
+  Bytes manyScans = cut(progressive, lastScan);
+  for (int i = 0; i < 200; ++i)
+    manyScans.insert(manyScans.end(), progressive.begin() + static_cast<std::ptrdiff_t>(lastScan),
+                     progressive.end() - 2);
+  manyScans.insert(manyScans.end(), {0xFF, 0xD9});
 
   struct Case {
     const char* name;
@@ -102,6 +116,8 @@ TEST(LoaderDecoding, BadBytesGiveAnErrorThatNamesTheProblem) {
       {"png cut in the pixels", cut(png, png.size() - 16), {}, "PNG data is invalid"},
       {"png wider than the limit", wide, {}, "8192x1 pixels exceeds the size limit"},
       {"png over the pixel count", png, small, "4x4 pixels exceeds the size limit"},
+      {"png chunk longer than the data", hugeChunk, {}, "a chunk of 2147483632 bytes"},
+      {"jpeg with too many scans", manyScans, {}, "more than 100 scans (kMaxJpegScans)"},
       {"jpeg marker only", cut(jpeg, 3), {}, "JPEG data is invalid"},
       {"jpeg cut in the scan", cut(jpeg, jpeg.size() / 2), {}, "JPEG data is invalid"},
       {"jpeg over the pixel count", jpeg, small, "16x16 pixels exceeds the size limit"},
