@@ -14,6 +14,7 @@
 
 #include "host/core/ClassInfo.h"
 #include "host/core/Object.h"
+#include "host/geom/Matrix.h"
 #include "host/geom/Point.h"
 #include "host/geom/Rectangle.h"
 
@@ -22,6 +23,8 @@ class ByteArray;
 }
 
 namespace host::display {
+
+class DisplayObject;
 
 class BitmapData : public Object {
  public:
@@ -54,6 +57,11 @@ class BitmapData : public Object {
   void setPixels(const geom::Rectangle& rect, utils::ByteArray& inputByteArray);
   // Releases the pixels; every later call throws ArgumentError "Invalid BitmapData.".
   void dispose();
+  // Draws the display object (its own picture, without children) over the pixels, placed by
+  // `matrix` (identity when null). drawWithQuality takes a quality name and draws the same.
+  void draw(const DisplayObject& source, const geom::Matrix* matrix = nullptr);
+  void drawWithQuality(const DisplayObject& source, const geom::Matrix* matrix = nullptr,
+                       std::string_view quality = "high");
 
   // host additions:
   // The pixels, row-major ARGB (not premultiplied).

@@ -7,6 +7,11 @@
 #include "host/core/Error.h"
 #include "host/core/RuntimeErrors.h"
 #include "host/display/NativeCanvas.h"
+#include "host/filters/BitmapFilter.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include "host/text/FontFace.h"
 
 namespace host::text {
@@ -22,7 +27,69 @@ double advanceOf(FontFace* font, char32_t c, double size) {
   return font ? font->advance(c, size) : size * 0.5;
 }
 
+// Box blur of an alpha plane, `passes` times, radius in pixels.
+void blurPlane(std::vector<double>& plane, int w, int h, double radiusX, double radiusY,
+               int passes) {
+  std::vector<double> tmp(plane.size());
+  const int rx = static_cast<int>(std::lround(std::max(0.0, radiusX)));
+  const int ry = static_cast<int>(std::lround(std::max(0.0, radiusY)));
+  for (int pass = 0; pass < passes; ++pass) {
+    if (rx > 0) {
+      for (int y = 0; y < h; ++y) {
+        double sum = 0;
+        for (int x = -rx; x <= rx; ++x) sum += (x >= 0 && x < w) ? plane[y * w + x] : 0;
+        for (int x = 0; x < w; ++x) {
+          tmp[y * w + x] = sum / (2 * rx + 1);
+          const int out = x - rx, in = x + rx + 1;
+          if (out >= 0) sum -= plane[y * w + out];
+          if (in < w) sum += plane[y * w + in];
+        }
+      }
+      plane.swap(tmp);
+    }
+    if (ry > 0) {
+      for (int x = 0; x < w; ++x) {
+        double sum = 0;
+        for (int y = -ry; y <= ry; ++y) sum += (y >= 0 && y < h) ? plane[y * w + x] : 0;
+        for (int y = 0; y < h; ++y) {
+          tmp[y * w + x] = sum / (2 * ry + 1);
+          const int out = y - ry, in = y + ry + 1;
+          if (out >= 0) sum -= plane[out * w + x];
+          if (in < h) sum += plane[in * w + x];
+        }
+      }
+      plane.swap(tmp);
+    }
+  }
+}
+
 }  // namespace
+
+// The filter's colour over `image` where the text's blurred, shifted coverage is.
+void TextField::drawFilter(display::NativeCanvas& image, const display::NativeCanvas& text,
+                           const filters::BitmapFilter& filter, double density) {
+  const int w = image.width(), h = image.height();
+  std::vector<double> plane(static_cast<size_t>(w) * h, 0.0);
+  const int dx = static_cast<int>(std::lround(filter.offsetX() * density));
+  const int dy = static_cast<int>(std::lround(filter.offsetY() * density));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const int sx = x - dx, sy = y - dy;
+      if (sx >= 0 && sx < w && sy >= 0 && sy < h)
+        plane[y * w + x] = (text.pixels()[sy * w + sx] >> 24) / 255.0;
+    }
+  blurPlane(plane, w, h, filter.blurX() * density / 2, filter.blurY() * density / 2,
+            std::clamp(filter.quality(), 1, 3));
+  const uint32_t c = filter.color();
+  const double r = ((c >> 16) & 0xFF) / 255.0, g = ((c >> 8) & 0xFF) / 255.0,
+               b = (c & 0xFF) / 255.0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const double a = std::clamp(plane[y * w + x] * filter.strength(), 0.0, 1.0) *
+                       std::clamp(filter.alpha(), 0.0, 1.0);
+      if (a > 0) image.blend(x, y, r * a, g * a, b * a, a);
+    }
+}
 
 TextField::TextField() { update(); }
 
@@ -42,12 +109,103 @@ const ClassInfo& TextField::classInfo() const { return staticClassInfo(); }
 
 void TextField::setText(std::string_view value) {
   mText = std::string(value);
+  mHtmlText = mText;
+  mStyles.clear();
   update();
+}
+
+void TextField::setHtmlText(std::string_view value) {
+  mHtmlText = std::string(value);
+  mText.clear();
+  mStyles.clear();
+  // Open tags, innermost last; each holds the style it sets.
+  std::vector<std::pair<std::string, Style>> open;
+  auto current = [&] {
+    return open.empty() ? Style{mColor, mBold, mItalic, mUnderline} : open.back().second;
+  };
+  auto append = [&](std::string_view text) {
+    const size_t count = decodeCharacters(std::string(text)).size();
+    for (size_t k = 0; k < count; ++k) mStyles.push_back(current());
+    mText.append(text);
+  };
+  size_t i = 0;
+  const std::string& h = mHtmlText;
+  while (i < h.size()) {
+    if (h[i] == '<') {
+      size_t end = h.find('>', i);
+      if (end == std::string::npos) break;
+      std::string tag = h.substr(i + 1, end - i - 1);
+      i = end + 1;
+      const bool closing = !tag.empty() && tag[0] == '/';
+      std::string name;
+      for (size_t k = closing ? 1 : 0;
+           k < tag.size() && std::isalpha(static_cast<unsigned char>(tag[k])); ++k)
+        name += static_cast<char>(std::tolower(static_cast<unsigned char>(tag[k])));
+      if (name == "br") {
+        append("\n");
+        continue;
+      }
+      if (closing) {
+        if (name == "p") append("\n");
+        for (size_t k = open.size(); k-- > 0;)
+          if (open[k].first == name) {
+            open.erase(open.begin() + static_cast<ptrdiff_t>(k), open.end());
+            break;
+          }
+        continue;
+      }
+      if (!tag.empty() && tag.back() == '/') continue;
+      Style style = current();
+      if (name == "b") style.bold = true;
+      if (name == "i") style.italic = true;
+      if (name == "u") style.underline = true;
+      if (name == "font") {
+        size_t at = tag.find("color=");
+        if (at != std::string::npos) {
+          size_t hash = tag.find('#', at);
+          if (hash != std::string::npos)
+            style.color =
+                static_cast<uint32_t>(std::strtoul(tag.c_str() + hash + 1, nullptr, 16)) & 0xFFFFFF;
+        }
+      }
+      open.emplace_back(name, style);
+      continue;
+    }
+    if (h[i] == '&') {
+      static const std::pair<const char*, const char*> entities[] = {
+          {"&lt;", "<"},    {"&gt;", ">"},   {"&amp;", "&"},
+          {"&quot;", "\""}, {"&apos;", "'"}, {"&nbsp;", " "}};
+      bool found = false;
+      for (const auto& [entity, text] : entities) {
+        if (h.compare(i, std::strlen(entity), entity) == 0) {
+          append(text);
+          i += std::strlen(entity);
+          found = true;
+          break;
+        }
+      }
+      if (found) continue;
+    }
+    size_t next = h.find_first_of("<&", i + 1);
+    if (next == std::string::npos) next = h.size();
+    append(std::string_view(h).substr(i, next - i));
+    i = next;
+  }
+  update();
+}
+
+void TextField::setFilters(const Ref<Array>& value) {
+  mFilters = make<Array>(notNull(value)->items());
+  invalidate();
 }
 
 Ref<TextFormat> TextField::defaultTextFormat() const {
   Ref<TextFormat> format = make<TextFormat>(mFont, mSize, mColor);
   format->setAlign(mAlign);
+  format->setBold(mBold);
+  format->setItalic(mItalic);
+  format->setUnderline(mUnderline);
+  format->setKerning(mKerning);
   return format;
 }
 
@@ -57,6 +215,10 @@ void TextField::setDefaultTextFormat(const Ref<TextFormat>& format) {
   if (format->size() && *format->size() > 0) mSize = std::min(*format->size(), 1000.0);
   if (format->color()) mColor = *format->color() & 0xFFFFFF;
   if (format->align()) mAlign = *format->align();
+  if (format->bold()) mBold = *format->bold();
+  if (format->italic()) mItalic = *format->italic();
+  if (format->underline()) mUnderline = *format->underline();
+  if (format->kerning()) mKerning = *format->kerning();
   update();
 }
 
@@ -107,15 +269,25 @@ void TextField::update() {
   mLines.clear();
   const double available = mWidth - 2 * kGutter;
   const std::u32string all = decodeCharacters(mText);
+  const Style plain{mColor, mBold, mItalic, mUnderline};
   std::u32string paragraph;
+  std::vector<Style> paragraphStyles;
+  std::vector<Style> lineStyles;
   auto finishLine = [&](std::u32string characters) {
-    while (!characters.empty() && characters.back() == U' ') characters.pop_back();
+    lineStyles.resize(characters.size(), plain);
+    while (!characters.empty() && characters.back() == U' ') {
+      characters.pop_back();
+      lineStyles.pop_back();
+    }
     double width = 0;
     for (char32_t c : characters) width += advanceOf(font, c, mSize);
-    mLines.push_back({std::move(characters), width});
+    mLines.push_back({std::move(characters), std::move(lineStyles), width});
+    lineStyles.clear();
   };
   auto layParagraph = [&](const std::u32string& p) {
+    const std::vector<Style>& ps = paragraphStyles;
     if (!mWordWrap) {
+      lineStyles = ps;
       finishLine(p);
       return;
     }
@@ -141,10 +313,13 @@ void TextField::update() {
               if (p[k] == U' ') continue;
             }
             line.push_back(p[k]);
+            lineStyles.push_back(ps[k]);
             lineWidth += w;
           }
         } else {
           line.append(p, i, end - i);
+          lineStyles.insert(lineStyles.end(), ps.begin() + static_cast<ptrdiff_t>(i),
+                            ps.begin() + static_cast<ptrdiff_t>(end));
           lineWidth += wordWidth;
         }
         i = end;
@@ -161,9 +336,11 @@ void TextField::update() {
     if (i == all.size() || all[i] == U'\n' || all[i] == U'\r') {
       layParagraph(paragraph);
       paragraph.clear();
+      paragraphStyles.clear();
       if (i + 1 < all.size() && all[i] == U'\r' && all[i + 1] == U'\n') ++i;
     } else {
       paragraph.push_back(all[i]);
+      paragraphStyles.push_back(i < mStyles.size() ? mStyles[i] : plain);
     }
   }
   mTextWidth = 0;
@@ -196,9 +373,8 @@ void TextField::drawContent(display::NativeCanvas& canvas, const geom::Matrix& t
   if (!(w >= 1 && h >= 1)) return;
   const int iw = static_cast<int>(w), ih = static_cast<int>(h);
   display::NativeCanvas image(iw, ih, mBackground ? 0xFF000000u | mBackgroundColor : 0u);
+  display::NativeCanvas text(iw, ih, 0u);
   if (FontFace* font = FontFace::embedded()) {
-    const double r = ((mColor >> 16) & 0xFF) / 255.0, g = ((mColor >> 8) & 0xFF) / 255.0,
-                 b = (mColor & 0xFF) / 255.0;
     const double available = mWidth - 2 * kGutter;
     for (size_t i = 0; i < mLines.size(); ++i) {
       const Line& line = mLines[i];
@@ -208,15 +384,41 @@ void TextField::drawContent(display::NativeCanvas& canvas, const geom::Matrix& t
       else if (mAlign == TextFormatAlign::RIGHT)
         penX += available - line.width;
       const double baseline = kGutter + mAscent + mLineHeight * static_cast<double>(i);
-      for (char32_t c : line.characters) {
-        font->render(c, mSize * density, penX * density, baseline * density,
-                     [&](int px, int py, uint8_t coverage) {
-                       const double a = coverage / 255.0;
-                       image.blend(px, py, r * a, g * a, b * a, a);
-                     });
-        penX += font->advance(c, mSize);
+      for (size_t k = 0; k < line.characters.size(); ++k) {
+        const char32_t c = line.characters[k];
+        const Style& style = k < line.styles.size() ? line.styles[k] : line.styles.back();
+        const double r = ((style.color >> 16) & 0xFF) / 255.0,
+                     g = ((style.color >> 8) & 0xFF) / 255.0, b = (style.color & 0xFF) / 255.0;
+        const double baseY = baseline * density;
+        // Italic leans the glyph right above the baseline; bold strikes it twice.
+        auto plot = [&](int px, int py, uint8_t coverage) {
+          const int x = style.italic ? px + static_cast<int>(std::lround((baseY - py) * 0.2)) : px;
+          const double a = coverage / 255.0;
+          text.blend(x, py, r * a, g * a, b * a, a);
+        };
+        font->render(c, mSize * density, penX * density, baseY, plot);
+        if (style.bold) font->render(c, mSize * density, penX * density + 1, baseY, plot);
+        const double advance = font->advance(c, mSize);
+        if (style.underline) {
+          const int y = static_cast<int>(std::lround(baseY + std::max(1.0, mSize * density / 12)));
+          for (int x = static_cast<int>(std::lround(penX * density));
+               x < static_cast<int>(std::lround((penX + advance) * density)); ++x)
+            text.blend(x, y, r, g, b, 1);
+        }
+        penX += advance;
       }
     }
+  }
+  // Filters go under the text, in list order.
+  for (const Value& value : mFilters->items()) {
+    if (auto filter = value.as<filters::BitmapFilter>()) drawFilter(image, text, *filter, density);
+  }
+  for (size_t i = 0; i < image.pixels().size(); ++i) {
+    const uint32_t over = text.pixels()[i];
+    const double a = (over >> 24) / 255.0;
+    if (a <= 0) continue;
+    image.blend(static_cast<int>(i % iw), static_cast<int>(i / iw), ((over >> 16) & 0xFF) / 255.0,
+                ((over >> 8) & 0xFF) / 255.0, (over & 0xFF) / 255.0, a);
   }
   canvas.drawImage(image.pixels(), iw, ih, density, toCanvas, alpha);
 }

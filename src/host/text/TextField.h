@@ -1,6 +1,8 @@
-// A native text field, as far as overlays need one: plain text in one format,
-// word wrap, automatic sizing and a background, drawn with the embedded font.
-// The text sits 2 pixels inside the field's box on every side.
+// A native text field: text in one format (font, size, colour, bold, italic, underline,
+// alignment) or HTML text whose tags change colour and style per character, word wrap,
+// automatic sizing, a background and native filters (glow, drop shadow), drawn with the
+// embedded font, which stands for every font name. The text sits 2 pixels inside the field's
+// box on every side.
 #pragma once
 
 #include <cstdint>
@@ -8,8 +10,13 @@
 #include <string_view>
 #include <vector>
 
+#include "host/core/Array.h"
 #include "host/display/InteractiveObject.h"
 #include "host/text/TextFormat.h"
+
+namespace host::filters {
+class BitmapFilter;
+}
 
 namespace host::text {
 
@@ -29,6 +36,23 @@ class TextField : public display::InteractiveObject {
 
   const std::string& text() const { return mText; }
   void setText(std::string_view value);
+  // HTML text: <b>, <i>, <u>, <font color="#RRGGBB">, <br> and <p> are shown, other tags are
+  // dropped and the entities &lt; &gt; &amp; &quot; &apos; decoded. Reading gives the text
+  // last set this way.
+  const std::string& htmlText() const { return mHtmlText; }
+  void setHtmlText(std::string_view value);
+  bool multiline() const { return mMultiline; }
+  void setMultiline(bool value) { mMultiline = value; }
+  bool selectable() const { return mSelectable; }
+  void setSelectable(bool value) { mSelectable = value; }
+  const std::string& antiAliasType() const { return mAntiAliasType; }
+  void setAntiAliasType(std::string_view value) { mAntiAliasType = value; }
+  // Every name is drawn with the embedded font, whatever this says.
+  bool embedFonts() const { return mEmbedFonts; }
+  void setEmbedFonts(bool value) { mEmbedFonts = value; }
+  // GlowFilter and DropShadowFilter objects, drawn under the text; others are ignored.
+  Ref<Array> filters() const { return make<Array>(mFilters->items()); }
+  void setFilters(const Ref<Array>& value);
   // A copy of the format the text is shown in (font "", size 12, colour 0, "left" at start).
   Ref<TextFormat> defaultTextFormat() const;
   // Takes the set fields of `format`; the null-reference error for null.
@@ -58,15 +82,32 @@ class TextField : public display::InteractiveObject {
                    double alpha) const override;
 
  private:
+  // Colour and style of one character.
+  struct Style {
+    uint32_t color;
+    bool bold, italic, underline;
+  };
   struct Line {
     std::u32string characters;
+    std::vector<Style> styles;
     double width;
   };
 
   // Lays the text out again and applies automatic sizing.
   void update();
+  static void drawFilter(display::NativeCanvas& image, const display::NativeCanvas& text,
+                         const filters::BitmapFilter& filter, double density);
 
+  // The characters' own styles (HTML text); empty for plain text in the field's format.
+  std::vector<Style> mStyles;
   std::string mText;
+  std::string mHtmlText;
+  bool mMultiline = false;
+  bool mSelectable = true;
+  std::string mAntiAliasType = "normal";
+  bool mEmbedFonts = false;
+  Ref<Array> mFilters = make<Array>();
+  bool mBold = false, mItalic = false, mUnderline = false, mKerning = false;
   std::string mFont;
   double mSize = 12;
   uint32_t mColor = 0;

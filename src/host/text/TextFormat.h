@@ -36,12 +36,22 @@ class TextFormat : public Object {
   // One of TextFormatAlign's names; ArgumentError for any other.
   const std::optional<std::string>& align() const { return mAlign; }
   void setAlign(std::optional<std::string_view> value);
+  const std::optional<bool>& bold() const { return mBold; }
+  void setBold(std::optional<bool> value) { mBold = value; }
+  const std::optional<bool>& italic() const { return mItalic; }
+  void setItalic(std::optional<bool> value) { mItalic = value; }
+  const std::optional<bool>& underline() const { return mUnderline; }
+  void setUnderline(std::optional<bool> value) { mUnderline = value; }
+  // Pair kerning of the font, where it has any.
+  const std::optional<bool>& kerning() const { return mKerning; }
+  void setKerning(std::optional<bool> value) { mKerning = value; }
 
  private:
   std::optional<std::string> mFont;
   std::optional<double> mSize;
   std::optional<uint32_t> mColor;
   std::optional<std::string> mAlign;
+  std::optional<bool> mBold, mItalic, mUnderline, mKerning;
 };
 
 }  // namespace host::text

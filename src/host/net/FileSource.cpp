@@ -1,0 +1,41 @@
+#include "host/net/FileSource.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "host/events/ErrorEvent.h"
+#include "host/filesystem/ApplicationFolder.h"
+
+namespace host::net {
+
+FileSource FileSource::read(std::string_view url) {
+  FileSource source;
+  const std::string text(url);
+  std::optional<std::filesystem::path> path = filesystem::ApplicationFolder::resolve(url);
+  if (!path) {
+    source.outcome = Outcome::Refused;
+    source.errorEvent = make<events::SecurityErrorEvent>(
+        std::string(events::SecurityErrorEvent::SECURITY_ERROR), false, false,
+        "Error #2048: The location is outside the application folder. URL: " + text,
+        kSecurityErrorId);
+    return source;
+  }
+  std::error_code error;
+  std::ifstream in;
+  if (std::filesystem::is_regular_file(*path, error)) in.open(*path, std::ios::binary);
+  if (in.is_open()) {
+    source.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.bad()) {
+      source.outcome = Outcome::Read;
+      return source;
+    }
+  }
+  source.outcome = Outcome::Unreadable;
+  source.bytes.clear();
+  source.errorEvent =
+      make<events::IOErrorEvent>(std::string(events::IOErrorEvent::IO_ERROR), false, false,
+                                 "Error #2032: Stream Error. URL: " + text, kStreamErrorId);
+  return source;
+}
+
+}  // namespace host::net
