@@ -9,6 +9,10 @@ if(HK_WERROR)
     -Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow
     -Wno-error=maybe-uninitialized)
 endif()
+if(HK_FUZZ)
+  # Every library is instrumented for coverage; the fuzz targets themselves link libFuzzer.
+  target_compile_options(hk_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
 if(HK_SANITIZE)
   set(_san -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all
            -fno-omit-frame-pointer)
