@@ -49,6 +49,7 @@ Rectangle sClipRect;
 Rectangle sBufferRect;
 Rectangle sScissorRect;
 Matrix3D sMatrix3D;
+host::Weak<textures::Texture> sGpuTarget;
 std::array<double, 16> sMatrixData = {};
 
 com::hostkit::utils::GASMMiniAssembler& assembler() {
@@ -233,6 +234,7 @@ void RenderSupport::setBlendMode(std::string_view value) {
 
 void RenderSupport::setRenderTarget(textures::Texture* target, int antiAliasing) {
   mRenderTarget = target;
+  sGpuTarget = target;
   applyClipRect();
   host::gpu::GpuContext* context = host::notNull(Engine::currentContext());
   if (target != nullptr)
@@ -240,6 +242,8 @@ void RenderSupport::setRenderTarget(textures::Texture* target, int antiAliasing)
   else
     context->setRenderToBackBuffer();
 }
+
+textures::Texture* RenderSupport::currentGpuTarget() { return sGpuTarget.get(); }
 
 // --- Clipping ---
 

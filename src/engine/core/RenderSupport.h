@@ -144,6 +144,10 @@ class RenderSupport : public host::Object {
                                            std::string_view smoothing = "bilinear");
 
   // internal:
+  // The texture the GPU draws into through the last setRenderTarget of any render state (null:
+  // the back buffer), so that drawing into a texture in the middle of another render state's
+  // drawing can hand the target back.
+  static textures::Texture* currentGpuTarget();
   int numQuadBatches() const { return int(mQuadBatches.size()); }
   int currentQuadBatchID() const { return mCurrentQuadBatchID; }
   int clipRectStackSize() const { return mClipRectStackSize; }

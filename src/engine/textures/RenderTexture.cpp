@@ -159,6 +159,10 @@ void RenderTexture::renderBundled(const std::function<void()>& block, int antiAl
   if (core::Engine::currentContext() == nullptr) throw errors::MissingContextError();
   if (!engine->contextValid() || mDisposed) return;
 
+  // Drawn into in the middle of another drawing (a pass texture of a filter, another render
+  // texture): that target gets the GPU back afterwards.
+  Ref<Texture> outerTarget(core::RenderSupport::currentGpuTarget());
+
   if (mBufferTexture) {
     std::swap(mActiveTexture, mBufferTexture);
     mHelperImage->setTexture(mBufferTexture);
@@ -177,14 +181,15 @@ void RenderTexture::renderBundled(const std::function<void()>& block, int antiAl
 
   struct Restore {
     RenderTexture& self;
+    Texture* outerTarget;
     ~Restore() {
       self.mDrawing = false;
       self.mSupport->finishQuadBatch();
       self.mSupport->nextFrame();
-      self.mSupport->setRenderTarget(nullptr);
+      self.mSupport->setRenderTarget(outerTarget);
       self.mSupport->popClipRect();
     }
-  } restore{*this};
+  } restore{*this, outerTarget.get()};
   mDrawing = true;
   block();
 }
@@ -193,9 +198,10 @@ void RenderTexture::clear(uint32_t rgb, double alpha) {
   core::Engine* engine = core::Engine::current();
   if (core::Engine::currentContext() == nullptr) throw errors::MissingContextError();
   if (!engine->contextValid() || mDisposed) return;
+  Ref<Texture> outerTarget(core::RenderSupport::currentGpuTarget());
   mSupport->setRenderTarget(mActiveTexture.get());
   core::RenderSupport::clear(rgb, alpha);
-  mSupport->setRenderTarget(nullptr);
+  mSupport->setRenderTarget(outerTarget.get());
   mBufferReady = true;
 }
 

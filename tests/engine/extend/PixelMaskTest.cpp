@@ -5,6 +5,8 @@
 #include "../display/RenderTestSupport.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
+#include "engine/display/Sprite.h"
+#include "engine/filters/ColorMatrixFilter.h"
 #include "engine/textures/RenderTexture.h"
 #include "extend/PixelMaskDisplayObject.h"
 #include "host/core/Error.h"
@@ -104,6 +106,29 @@ TEST_F(PixelMaskTest, ZeroSizedMaskThrowsAndTheChildrenShowUnmasked) {
   }
   EXPECT_EQ(masked->renderTexture(), nullptr);
   EXPECT_EQ(renderAndCapture()->getPixel32(20, 20), 0xFFFFFFFFu);  // the image, unmasked
+}
+
+TEST_F(PixelMaskTest, MaskedContentInsideAFilterIsFiltered) {
+  // The mask draws into its own textures while the filter draws the container into a pass
+  // texture: afterwards the filter's drawing goes on into its pass texture, not to the screen.
+  auto root = host::make<engine::display::Sprite>();
+  stage->addChild(root);
+  auto outer = host::make<engine::display::Sprite>();
+  auto inverted = host::make<engine::filters::ColorMatrixFilter>();
+  inverted->invert();
+  outer->setFilter(inverted);
+  root->addChild(outer);
+  auto masked = host::make<PixelMaskDisplayObject>();
+  masked->addChild(host::make<Quad>(16, 16, 0xFF0000));
+  masked->setMask(host::make<Quad>(16, 16));
+  outer->addChild(masked);
+  auto after = host::make<Quad>(16, 16, 0x0000FF);
+  after->setX(20);
+  outer->addChild(after);
+
+  auto frame = renderAndCapture();
+  EXPECT_EQ(frame->getPixel32(8, 8), 0xFF00FFFFu);   // red, inverted
+  EXPECT_EQ(frame->getPixel32(28, 8), 0xFFFFFF00u);  // blue, inverted
 }
 
 }  // namespace
