@@ -2,12 +2,16 @@
 
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/core/WidgetControl.h"
+#include "widgets/display/Scale3Image.h"
+#include "widgets/display/Scale9Image.h"
 
 namespace widgets {
 
 void resetForTests() {
   core::WidgetControl::resetForTests();
   core::ValidationQueue::resetForTests();
+  display::Scale9Image::resetForTests();
+  display::Scale3Image::resetForTests();
 }
 
 }  // namespace widgets

@@ -12,7 +12,9 @@
 #include "engine/core/Engine.h"
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
+#include "engine/textures/Texture.h"
 #include "host/core/Function.h"
+#include "host/geom/Rectangle.h"
 #include "widgets/core/WidgetControl.h"
 #include "widgets/resetForTests.h"
 
@@ -67,6 +69,29 @@ class TestControl : public widgets::core::WidgetControl {
     if (onDraw) onDraw(*this);
     if (measure) setSizeInternal(measuredWidth, measuredHeight, false);
   }
+};
+
+// A texture of a given size in points without GPU, optionally trimmed, for the arithmetic of
+// slices and tiles.
+class FakeTexture : public engine::textures::Texture {
+ public:
+  FakeTexture(double width, double height, double scale = 1) : w(width), h(height), s(scale) {}
+  double width() const override { return w; }
+  double height() const override { return h; }
+  double nativeWidth() const override { return w * s; }
+  double nativeHeight() const override { return h * s; }
+  double scale() const override { return s; }
+  bool premultipliedAlpha() const override { return true; }
+  const host::geom::Rectangle* frame() const override { return hasFrame ? &trim : nullptr; }
+  void setFrame(const host::geom::Rectangle& value) {
+    trim = value;
+    hasFrame = true;
+  }
+
+ private:
+  double w, h, s;
+  host::geom::Rectangle trim;
+  bool hasFrame = false;
 };
 
 // Records event types in order.

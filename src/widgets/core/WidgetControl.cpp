@@ -6,19 +6,18 @@
 #include "engine/core/Engine.h"
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
-#include "engine/utils/MatrixUtil.h"
 #include "host/core/Error.h"
 #include "host/errors/IllegalOperationError.h"
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/events/WidgetEventType.h"
 #include "widgets/utils/display/getDisplayObjectDepthFromStage.h"
+#include "widgets/utils/display/transformedBounds.h"
 
 namespace widgets::core {
 
 using engine::display::DisplayObject;
 using engine::events::Event;
 using host::Ref;
-using host::geom::Matrix;
 using host::geom::Point;
 using host::geom::Rectangle;
 
@@ -26,8 +25,6 @@ host::Function WidgetControl::defaultTextRendererFactory;
 host::Function WidgetControl::defaultTextEditorFactory;
 
 namespace {
-Matrix HELPER_MATRIX;
-Point HELPER_POINT;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 }  // namespace
@@ -526,27 +523,9 @@ void WidgetControl::dispose() {
 
 Rectangle WidgetControl::getBounds(const DisplayObject* targetSpace, Rectangle* resultRect) const {
   Rectangle local;
-  Rectangle& result = resultRect ? *resultRect : local;
-  if (targetSpace == this) {
-    result.setTo(0, 0, actualWidth, actualHeight);
-    return result;
-  }
-  getTransformationMatrix(targetSpace, &HELPER_MATRIX);
-  double minX = std::numeric_limits<double>::max();
-  double maxX = -std::numeric_limits<double>::max();
-  double minY = minX;
-  double maxY = maxX;
-  const double corners[4][2] = {
-      {0, 0}, {0, actualHeight}, {actualWidth, 0}, {actualWidth, actualHeight}};
-  for (const auto& c : corners) {
-    engine::utils::MatrixUtil::transformCoords(HELPER_MATRIX, c[0], c[1], &HELPER_POINT);
-    minX = std::min(minX, HELPER_POINT.x);
-    maxX = std::max(maxX, HELPER_POINT.x);
-    minY = std::min(minY, HELPER_POINT.y);
-    maxY = std::max(maxY, HELPER_POINT.y);
-  }
-  result.setTo(minX, minY, maxX - minX, maxY - minY);
-  return result;
+  return utils::display::transformedBounds(*this, targetSpace,
+                                           Rectangle(0, 0, actualWidth, actualHeight),
+                                           resultRect ? *resultRect : local);
 }
 
 Ref<DisplayObject> WidgetControl::hitTest(const Point& localPoint, bool forTouch) {
