@@ -1,5 +1,9 @@
 #include "widgets/resetForTests.h"
 
+#include "widgets/controls/Button.h"
+#include "widgets/controls/Check.h"
+#include "widgets/controls/ProgressBar.h"
+#include "widgets/controls/ToggleButton.h"
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/core/WidgetControl.h"
 #include "widgets/display/Scale3Image.h"
@@ -12,6 +16,10 @@ void resetForTests() {
   core::ValidationQueue::resetForTests();
   display::Scale9Image::resetForTests();
   display::Scale3Image::resetForTests();
+  controls::Button::resetForTests();
+  controls::ToggleButton::resetForTests();
+  controls::Check::resetForTests();
+  controls::ProgressBar::resetForTests();
 }
 
 }  // namespace widgets

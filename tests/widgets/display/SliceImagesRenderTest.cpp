@@ -1,14 +1,12 @@
 // Slice and tiled images drawn on the GPU: pixels against golden images, one draw call each.
 #include <gtest/gtest.h>
 
-#include "engine/display/RenderTestSupport.h"
 #include "engine/textures/Texture.h"
 #include "host/display/BitmapData.h"
-#include "support/Golden.h"
+#include "widgets/WidgetsRenderTest.h"
 #include "widgets/display/Scale3Image.h"
 #include "widgets/display/Scale9Image.h"
 #include "widgets/display/TiledImage.h"
-#include "widgets/resetForTests.h"
 
 namespace widgets::display {
 namespace {
@@ -17,16 +15,8 @@ using engine::textures::Texture;
 using host::Ref;
 using host::geom::Rectangle;
 
-class SliceImagesRenderTest : public rendertest::RenderTest {
+class SliceImagesRenderTest : public widgetstest::WidgetsRenderTest {
  protected:
-  void TearDown() override {
-    widgets::resetForTests();
-    RenderTest::TearDown();
-  }
-  static testing::AssertionResult matches(const host::display::BitmapData& image,
-                                          std::string_view name) {
-    return testsupport::matchesGolden(image, "widgets", name, 2);
-  }
   template <class T>
   static Ref<T> place(Ref<T> image, double x, double y, double w, double h) {
     image->setX(x);
