@@ -3,6 +3,7 @@
 #include "widgets/controls/Button.h"
 #include "widgets/controls/Check.h"
 #include "widgets/controls/ProgressBar.h"
+#include "widgets/controls/TabBar.h"
 #include "widgets/controls/ToggleButton.h"
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/core/WidgetControl.h"
@@ -20,6 +21,7 @@ void resetForTests() {
   controls::ToggleButton::resetForTests();
   controls::Check::resetForTests();
   controls::ProgressBar::resetForTests();
+  controls::TabBar::resetForTests();
 }
 
 }  // namespace widgets

@@ -302,6 +302,17 @@ Ref<XML> XMLList::at(uint32_t index) const {
   return index < mItems.size() ? mItems[index] : Ref<XML>();
 }
 
+void XMLList::setAt(uint32_t index, const Ref<XML>& node) {
+  if (index < mItems.size())
+    mItems[index] = node;
+  else
+    mItems.push_back(node);
+}
+
+void XMLList::removeAt(uint32_t index) {
+  if (index < mItems.size()) mItems.erase(mItems.begin() + index);
+}
+
 Ref<XMLList> XMLList::child(std::string_view name) const { return elements(name); }
 
 Ref<XMLList> XMLList::elements(std::string_view name) const {

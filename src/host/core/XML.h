@@ -94,6 +94,10 @@ class XMLList : public Object {
   uint32_t length() const { return static_cast<uint32_t>(mItems.size()); }
   // Null past the end.
   Ref<XML> at(uint32_t index) const;
+  // Stores the node at the index; at or past the end it is appended.
+  void setAt(uint32_t index, const Ref<XML>& node);
+  // Removes the node at the index (later nodes move down); nothing past the end.
+  void removeAt(uint32_t index);
   const std::vector<Ref<XML>>& items() const { return mItems; }
   auto begin() const { return mItems.begin(); }
   auto end() const { return mItems.end(); }
