@@ -1,14 +1,19 @@
-# Compiler options shared by every target of the project.
-add_library(hk_options INTERFACE)
-target_compile_options(hk_options INTERFACE -Wall -Wextra)
+# Warnings shared by every target of the project, build tools included.
+add_library(hk_warnings INTERFACE)
+target_compile_options(hk_warnings INTERFACE -Wall -Wextra)
 if(HK_WERROR)
-  target_compile_options(hk_options INTERFACE -Werror)
+  target_compile_options(hk_warnings INTERFACE -Werror)
   # GCC 12 reports these from inside the standard library headers (known false
   # positives with -O2); keep them visible but never fatal.
-  target_compile_options(hk_options INTERFACE
+  target_compile_options(hk_warnings INTERFACE
     -Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow
     -Wno-error=maybe-uninitialized)
 endif()
+
+# Compiler options shared by every target of the project: the warnings and, in the
+# sanitizer and fuzzing presets, their instrumentation.
+add_library(hk_options INTERFACE)
+target_link_libraries(hk_options INTERFACE hk_warnings)
 if(HK_FUZZ)
   # Every library is instrumented for coverage; the fuzz targets themselves link libFuzzer.
   target_compile_options(hk_options INTERFACE -fsanitize=fuzzer-no-link)
