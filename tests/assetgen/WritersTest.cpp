@@ -309,3 +309,15 @@ TEST(ParticleConfig, WritesEveryElementTheParticleSystemReads) {
   c.blendFuncDestination = 5;
   EXPECT_EQ(errorOf([&] { writeParticleConfig(c); }), "unsupported blending function: 5");
 }
+
+TEST(Sound, ALoopingMixCarriesWhatSoundsPastTheEndToTheStart) {
+  Mix loop(10, 1.0, true), once(10, 1.0, false);
+  for (Mix* m : {&loop, &once})
+    for (long long i = 7; i < 13; ++i) m->add(i, 1.0f);  // three samples run past the end
+  EXPECT_EQ(loop.samples(), (std::vector<float>{1, 1, 1, 0, 0, 0, 0, 1, 1, 1}));
+  EXPECT_EQ(once.samples(), (std::vector<float>{0, 0, 0, 0, 0, 0, 0, 1, 1, 1}));
+  loop.add(-1, 2.0f);
+  EXPECT_EQ(loop.samples().back(), 3.0f);
+  loop.normalize(0.5f);
+  EXPECT_FLOAT_EQ(loop.samples().back(), 0.5f);
+}

@@ -669,7 +669,7 @@ Image icon(int id) {
 }
 
 Image missile(const std::string& name) {
-  if (name == "missile_arrow") {  // flies down
+  if (name == "zd_arrow") {  // flies down
     Image img(18, 48);
     cairo_t* cr = img.cr();
     cairo_move_to(cr, 9, 2);
@@ -688,7 +688,7 @@ Image missile(const std::string& name) {
     body(cr, palette::red, 3, 2, 12, 13, 1.5);
     return img;
   }
-  if (name == "missile_orb") {
+  if (name == "zd_magic") {
     Image img(34, 34);
     cairo_t* cr = img.cr();
     glow(cr, 17, 17, 17, hex(0x6fe0ff, 0.7));
@@ -697,31 +697,31 @@ Image missile(const std::string& name) {
     gloss(cr, 8, 8, 18, 18, 0.8);
     return img;
   }
-  if (name == "missile_fire") {
-    Image img(30, 48);
+  if (name == "zd_stone") {  // a tumbling rock
+    Image img(40, 40);
     cairo_t* cr = img.cr();
-    cairo_move_to(cr, 15, 2);
-    cairo_curve_to(cr, 28, 14, 28, 30, 24, 36);
-    cairo_curve_to(cr, 20, 46, 10, 46, 6, 36);
-    cairo_curve_to(cr, 2, 30, 2, 14, 15, 2);
-    cairo_close_path(cr);
-    body(cr, palette::fire, 2, 2, 26, 44, 2);
-    ellipse(cr, 15, 34, 6, 8);
-    setColor(cr, hex(0xfff0a0));
-    cairo_fill(cr);
+    polygon(cr, {{8, 14}, {18, 5}, {32, 8}, {37, 22}, {28, 35}, {12, 34}, {4, 24}});
+    body(cr, palette::stone, 4, 5, 33, 30, 2.5);
+    setColor(cr, withAlpha(darker(palette::stone, 0.4), 0.7));
+    cairo_set_line_width(cr, 1.5);
+    cairo_move_to(cr, 16, 14);
+    cairo_line_to(cr, 22, 22);
+    cairo_line_to(cr, 20, 30);
+    cairo_stroke(cr);
+    gloss(cr, 4, 5, 33, 30, 0.4);
     return img;
   }
-  // missile_lock: a spiked iron ball on a chain end
-  Image img(38, 38);
+  // zd_fu: the hexer's talisman that locks an element: a paper charm with a seal glyph
+  Image img(34, 48);
   cairo_t* cr = img.cr();
-  starPath(cr, 19, 21, 17, 11, 8);
-  body(cr, palette::iron, 2, 4, 34, 34, 2);
-  ellipse(cr, 19, 21, 10, 10);
-  body(cr, lighter(palette::iron, 0.2), 9, 11, 20, 20, 2);
-  ellipse(cr, 19, 5, 4, 4);
-  setColor(cr, darker(palette::iron, 0.5));
-  cairo_set_line_width(cr, 2.5);
+  glow(cr, 17, 24, 22, hex(0xb08aff, 0.55));
+  roundedRect(cr, 5, 3, 24, 42, 3);
+  body(cr, hex(0xf7e6a8), 5, 3, 24, 42, 2);
+  roundedRect(cr, 8, 6, 18, 36, 2);
+  setColor(cr, hex(0xd04040));
+  cairo_set_line_width(cr, 1.5);
   cairo_stroke(cr);
+  text(cr, "封", 17, 17, 30, hex(0xc03030), hex(0), 0, false);
   return img;
 }
 

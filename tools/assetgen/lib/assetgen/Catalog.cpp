@@ -22,18 +22,20 @@ std::vector<int> blockAssets() { return {1, 2, 3}; }
 
 const std::vector<Soldier>& soldiers() {
   static const std::vector<Soldier> list = {
-      {"mon01", 0, "", false},               // green slime: the first and the tutorial's enemy
-      {"mon02", 0, "", false},               // grey wolf
-      {"mon03", 0, "", false},               // orc brute
-      {"mon04", 4, "missile_arrow", false},  // goblin archer
-      {"mon05", 7, "", false},               // powder imp that blows itself up
-      {"mon06", 6, "missile_orb", false},    // shaman with a shield aura
-      {"mon07", 8, "", false},               // war drummer with a speed aura
-      {"mon08", 3, "missile_lock", true},    // chain thrower that locks elements
-      {"mon09", 10, "", true},               // ghost that jumps between columns
-      {"mon10", 0, "", false},               // skeleton knight
-      {"mon11", 4, "missile_fire", false},   // fire mage
-      {"mon12", 0, "", false},               // stone golem
+      {"mon01", 1, "", false, 100, 50, 95},           // green slime: the tutorial's enemy
+      {"mon02", 1, "", false, 100, 50, 95},           // goblin soldier with a sword
+      {"mon03", 4, "zd_arrow", false, 100, 50, 95},   // goblin archer
+      {"mon04", 1, "", false, 100, 50, 95},           // grey wolf
+      {"mon05", 7, "", false, 100, 50, 95},           // powder imp that blows itself up
+      {"mon06", 6, "zd_magic", false, 100, 50, 95},   // shaman with a shield aura
+      {"mon07", 8, "", false, 100, 50, 95},           // war drummer with a speed aura
+      {"mon08", 3, "zd_fu", true, 100, 50, 95},       // hexer who throws locking talismans
+      {"mon09", 10, "", true, 100, 50, 95},           // ghost that jumps between columns
+      {"mon10", 1, "", false, 160, 80, 150},          // orc brute
+      {"mon11", 4, "zd_stone", false, 160, 80, 150},  // ogre who throws rocks
+      {"mon12", 1, "", false, 160, 80, 150},          // stone golem
+      {"mon13", 1, "", false, 100, 50, 95},           // skeleton knight
+      {"mon14", 1, "", false, 160, 80, 150},          // the dark knight
   };
   return list;
 }

@@ -29,17 +29,15 @@ std::vector<int> blockAssets();
 
 // One enemy kind. Its frames are sourceId + "1" (walk), "2" (attack; the last frame is the
 // strike) and, for the kinds that have one, "3" (special), each followed by a two-digit
-// frame number from 01. Frames are `frameSize` square; `footX`/`footY` is the point that
-// stands on the ground, `chestY` and `headY` heights inside the frame.
+// frame number from 01. Frames are `frameSize` square with the feet at (footX, footY):
+// small kinds 100 x 100 with the feet at (50, 95), large ones 160 x 160 at (80, 150).
 struct Soldier {
   std::string sourceId;
-  int kind;             // the table's kind: 0 plain melee, 3, 4, 6, 7, 8, 10 as the rules say
+  int kind;             // the table's kind: 1 plain melee, 3, 4, 6, 7, 8, 10 as the rules say
   std::string missile;  // missile picture for kinds 3, 4 and 6, else empty
   bool special;         // has special frames (kinds 3 and 10)
+  int frameSize, footX, footY;
 };
-inline constexpr int kSoldierFrameSize = 120;
-inline constexpr int kSoldierFootX = 60, kSoldierFootY = 112;
-inline constexpr int kSoldierChestY = 72, kSoldierHeadY = 22;
 inline constexpr int kWalkFrames = 6, kAttackFrames = 6, kSpecialFrames = 6;
 const std::vector<Soldier>& soldiers();
 

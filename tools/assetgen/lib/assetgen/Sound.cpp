@@ -8,6 +8,29 @@
 
 namespace assetgen {
 
+Mix::Mix(int sampleRate, double seconds, bool loop)
+    : sampleRate_(sampleRate),
+      loop_(loop),
+      samples_(static_cast<size_t>(std::max(1.0, std::round(seconds * sampleRate)))) {}
+
+void Mix::add(long long index, float value) {
+  const long long n = static_cast<long long>(samples_.size());
+  if (loop_) {
+    index %= n;
+    if (index < 0) index += n;
+  } else if (index < 0 || index >= n) {
+    return;
+  }
+  samples_[static_cast<size_t>(index)] += value;
+}
+
+void Mix::normalize(float peak) {
+  float most = 0;
+  for (float s : samples_) most = std::max(most, std::abs(s));
+  if (most > 0)
+    for (float& s : samples_) s *= peak / most;
+}
+
 Pcm toPcm(const std::vector<float>& samples, int sampleRate) {
   Pcm pcm;
   pcm.sampleRate = sampleRate;

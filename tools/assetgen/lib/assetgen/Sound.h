@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,6 +10,25 @@ namespace assetgen {
 struct Pcm {
   int sampleRate = 22050;
   std::vector<int16_t> samples;
+};
+
+// A mono mix being built, in floating point. In a loop, whatever sounds past the end goes
+// on from the start, so the loop joins without a gap or a click; otherwise it is cut.
+class Mix {
+ public:
+  Mix(int sampleRate, double seconds, bool loop);
+  int sampleRate() const { return sampleRate_; }
+  size_t size() const { return samples_.size(); }
+  bool loop() const { return loop_; }
+  void add(long long index, float value);
+  // Scales the mix so its loudest sample is `peak`.
+  void normalize(float peak);
+  const std::vector<float>& samples() const { return samples_; }
+
+ private:
+  int sampleRate_;
+  bool loop_;
+  std::vector<float> samples_;
 };
 
 // Converts floating-point samples (nominally -1 to 1) to PCM, clipping.

@@ -1,0 +1,101 @@
+// Celebration frames of the popups: the star burst behind each won star of the result
+// (centred at (190, 220) of its frame, where the popup places it) and the confetti ribbons
+// of the new-chapter popup.
+#include <cmath>
+#include <vector>
+
+#include "art/Art.h"
+#include "assetgen/Random.h"
+
+namespace art {
+
+using namespace assetgen;
+
+namespace {
+
+std::vector<Image> starBurst() {
+  std::vector<Image> frames;
+  const int n = 14;
+  const double cx = 190, cy = 220;
+  for (int f = 0; f < n; ++f) {
+    Image img(380, 440);
+    cairo_t* cr = img.cr();
+    const double t = (f + 1.0) / n;
+    const double grow = 1 - std::pow(1 - std::min(1.0, t * 2), 3);
+    const double fade = t < 0.6 ? 1 : 1 - (t - 0.6) / 0.4;
+    glow(cr, cx, cy, 60 + 90 * grow, hex(0xffe27a, 0.7 * fade));
+    for (int i = 0; i < 12; ++i) {  // rays turning slowly
+      double a = i * M_PI / 6 + t * 0.6;
+      double len = (70 + (i % 2) * 40) * grow;
+      cairo_move_to(cr, cx + std::cos(a - 0.06) * 20, cy + std::sin(a - 0.06) * 20);
+      cairo_line_to(cr, cx + std::cos(a) * (20 + len), cy + std::sin(a) * (20 + len));
+      cairo_line_to(cr, cx + std::cos(a + 0.06) * 20, cy + std::sin(a + 0.06) * 20);
+      cairo_close_path(cr);
+      setColor(cr, hex(0xfff4c0, 0.75 * fade));
+      cairo_fill(cr);
+    }
+    Random rnd(99);
+    for (int i = 0; i < 16; ++i) {  // sparkles flying outwards
+      double a = rnd.range(0, 2 * M_PI);
+      double d = (40 + rnd.unit() * 120) * std::sqrt(t);
+      double s = (3 + rnd.unit() * 6) * (1 - t * 0.6);
+      starPath(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, s, s * 0.3, 4);
+      setColor(cr, i % 3 ? hex(0xffffff, fade) : withAlpha(palette::gold, fade));
+      cairo_fill(cr);
+    }
+    const double pop = t < 0.3 ? 0.4 + 2.6 * t : 1.18 - 0.18 * std::min(1.0, (t - 0.3) * 3);
+    starPath(cr, cx, cy, 34 * pop, 15 * pop, 5);  // the star itself, popping in
+    body(cr, palette::gold, cx - 34 * pop, cy - 34 * pop, 68 * pop, 68 * pop, 3);
+    gloss(cr, cx - 34 * pop, cy - 34 * pop, 68 * pop, 68 * pop, 0.6);
+    frames.push_back(std::move(img));
+  }
+  return frames;
+}
+
+std::vector<Image> ribbons() {
+  std::vector<Image> frames;
+  const int n = 16;
+  const uint32_t colours[] = {0xf0474c, 0xf7c548, 0x4ccf6a, 0x4fb3e8, 0x9b5de5, 0xff8ac0};
+  for (int f = 0; f < n; ++f) {
+    Image img(320, 480);
+    cairo_t* cr = img.cr();
+    Random rnd(404);
+    for (int i = 0; i < 26; ++i) {
+      const double x0 = rnd.unit() * 300 + 10;
+      const double speed = 0.6 + rnd.unit() * 0.8;
+      const double y = std::fmod(rnd.unit() * 480 + f * 480.0 / n * speed, 480.0 + 60) - 40;
+      const double spin = rnd.unit() * 6 + f * 0.5 * speed;
+      const double x = x0 + std::sin(spin) * 12;
+      const Color c = hex(colours[i % 6]);
+      cairo_save(cr);
+      cairo_translate(cr, x, y);
+      if (i % 2) {  // curled streamer
+        cairo_move_to(cr, 0, -18);
+        cairo_curve_to(cr, 10 * std::cos(spin), -6, -10 * std::cos(spin), 6, 0, 18);
+        setColor(cr, darker(c, 0.4));
+        cairo_set_line_width(cr, 6);
+        cairo_stroke_preserve(cr);
+        setColor(cr, c);
+        cairo_set_line_width(cr, 4);
+        cairo_stroke(cr);
+      } else {  // a flat piece of confetti turning over
+        cairo_rotate(cr, spin);
+        cairo_scale(cr, 1, 0.3 + 0.7 * std::abs(std::cos(spin * 1.3)));
+        roundedRect(cr, -6, -4, 12, 8, 2);
+        body(cr, c, -6, -4, 12, 8, 1.2);
+      }
+      cairo_restore(cr);
+    }
+    frames.push_back(std::move(img));
+  }
+  return frames;
+}
+
+}  // namespace
+
+void drawPopups(ArtSet& set) {
+  set.result.addFrames("xxdh000", starBurst());
+  set.ribbons.addFrames("caidai0000", ribbons());
+}
+
+}  // namespace art
