@@ -294,10 +294,11 @@ TEST(GeneratedAssets, TheSameSourceGivesTheSameBytesAndAFailedRunLeavesNothing) 
   for (std::string path, size; lines >> path >> size; ++files)
     EXPECT_TRUE(readFile(kAssets / path) == readFile(fs::path(again) / path)) << path;
   EXPECT_GT(files, 30u);
-  size_t onDisk = 0;
-  for (const auto& entry : fs::recursive_directory_iterator(kAssets))
-    onDisk += entry.is_regular_file() && entry.path().filename() != "manifest.txt";
-  EXPECT_EQ(onDisk, files) << "the manifest lists every file of the folder";
+  size_t onDisk = 0;  // in the generator's folders (the configuration archive is not its)
+  for (const char* folder : {"art_ios", "ani", "extra", "ptc", "sound", "splash"})
+    for (const auto& entry : fs::recursive_directory_iterator(kAssets / folder))
+      onDisk += entry.is_regular_file();
+  EXPECT_EQ(onDisk, files) << "the manifest lists every file of the generator's folders";
 
   // a run that cannot write fails with status 1 and leaves no partial folder behind
   const fs::path blocked = root / "file";

@@ -192,16 +192,19 @@ TEST(OutputFolder, RefusesPathsThatLeaveIt) {
   fs::remove_all(root);
 }
 
-TEST(OutputFolder, AFailedRunLeavesThePreviousSetWhole) {
+TEST(OutputFolder, AFailedRunLeavesThePreviousSetWholeAndOtherToolsFilesStay) {
   fs::path root = freshDir("commit");
   const fs::path target = root / "assets";
+  fs::create_directories(target);
+  std::ofstream(target / "config.zip") << "another tool's file";
   {
     OutputFolder first(target);
     first.write("sound/a.wav", std::string_view("first"));
+    first.write("extra/x.png", std::string_view("x"));
     first.commit();
   }
   EXPECT_EQ(readFile(target / "sound/a.wav"), "first");
-  EXPECT_EQ(readFile(target / "manifest.txt"), "sound/a.wav 5\n");
+  EXPECT_EQ(readFile(target / "manifest.txt"), "extra/x.png 1\nsound/a.wav 5\n");
   {
     OutputFolder failing(target);
     failing.write("sound/a.wav", std::string_view("second"));
@@ -215,10 +218,14 @@ TEST(OutputFolder, AFailedRunLeavesThePreviousSetWhole) {
   {
     OutputFolder second(target);
     second.write("ptc/x.ptc", std::string_view("<x/>"));
+    second.write("sound/c.wav", std::string_view("c"));
     second.commit();
   }
-  EXPECT_FALSE(fs::exists(target / "sound/a.wav"));
+  EXPECT_FALSE(fs::exists(target / "sound/a.wav"));  // the folder is this run's, whole
+  EXPECT_FALSE(fs::exists(target / "extra"));        // written last time, not this time
   EXPECT_EQ(readFile(target / "ptc/x.ptc"), "<x/>");
+  EXPECT_EQ(readFile(target / "config.zip"), "another tool's file");
+  EXPECT_EQ(readFile(target / "manifest.txt"), "ptc/x.ptc 4\nsound/c.wav 1\n");
   fs::remove_all(root);
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <numeric>
+#include <set>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -63,23 +64,55 @@ void OutputFolder::write(std::string_view relativePath, std::string_view text) {
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+namespace {
+
+// The first component of a relative path.
+std::string topLevel(const std::string& path) { return path.substr(0, path.find('/')); }
+
+}  // namespace
+
 void OutputFolder::commit() {
   std::vector<size_t> order(files_.size());
   std::iota(order.begin(), order.end(), 0);
   std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return files_[a] < files_[b]; });
   std::string manifest;
-  for (size_t i : order) manifest += files_[i] + " " + std::to_string(sizes_[i]) + "\n";
+  std::set<std::string> owned;
+  for (size_t i : order) {
+    manifest += files_[i] + " " + std::to_string(sizes_[i]) + "\n";
+    owned.insert(topLevel(files_[i]));
+  }
   {
     std::ofstream out(staging_ / "manifest.txt", std::ios::binary | std::ios::trunc);
     out << manifest;
     out.close();
     if (!out) throw std::runtime_error("could not write the manifest");
   }
-  fs::path old = target_.parent_path() / ("." + target_.filename().string() + ".old");
+  // What the previous run wrote, so that entries it made and this one does not go too.
+  // Only plain names are taken from it: the manifest never points outside the folder.
+  std::set<std::string> previous;
+  {
+    std::ifstream in(target_ / "manifest.txt");
+    for (std::string path, size; in >> path >> size;) {
+      const std::string entry = topLevel(path);
+      if (!entry.empty() && entry != "." && entry != ".." && entry != "manifest.txt")
+        previous.insert(entry);
+    }
+  }
+  fs::create_directories(target_);
+  fs::remove(target_ / "manifest.txt");
+  const fs::path old = target_.parent_path() / ("." + target_.filename().string() + ".old");
   fs::remove_all(old);
-  if (fs::exists(target_)) fs::rename(target_, old);
-  fs::rename(staging_, target_);
+  fs::create_directories(old);
+  for (const std::string& entry : previous)
+    if (!owned.count(entry) && fs::exists(target_ / entry))
+      fs::rename(target_ / entry, old / entry);
+  for (const std::string& entry : owned) {
+    if (fs::exists(target_ / entry)) fs::rename(target_ / entry, old / entry);
+    fs::rename(staging_ / entry, target_ / entry);
+  }
+  fs::rename(staging_ / "manifest.txt", target_ / "manifest.txt");
   committed_ = true;
+  fs::remove_all(staging_);
   fs::remove_all(old);
 }
 

@@ -10,9 +10,12 @@
 namespace assetgen {
 
 // Where a run writes its files. Everything goes into a staging folder beside the target
-// ("." + target name + ".partial"); `commit` puts it in the target's place. A run that
-// ends without `commit` (an error, an exception) removes the staging folder, so the
-// target is either the previous complete set or absent, never half written.
+// ("." + target name + ".partial"); `commit` moves it into the target. The target may hold
+// files of other tools (the configuration archive): a run owns only the top-level entries
+// it writes and those its previous manifest lists, and leaves everything else alone. A run
+// that ends without `commit` (an error, an exception) removes the staging folder and
+// changes nothing. The manifest goes first and comes back last, so a set without its
+// manifest (a commit cut short) is seen as incomplete and made again.
 class OutputFolder {
  public:
   explicit OutputFolder(std::filesystem::path target);
@@ -30,8 +33,9 @@ class OutputFolder {
   const std::vector<std::string>& files() const { return files_; }
   const std::filesystem::path& target() const { return target_; }
 
-  // Writes "manifest.txt" (each file with its size, sorted) and replaces the target by
-  // the staging folder.
+  // Writes "manifest.txt" (each file with its size, sorted), replaces this run's entries of
+  // the target by the staging folder's and removes those of the previous run it no longer
+  // writes.
   void commit();
 
  private:
