@@ -57,7 +57,8 @@ Tween::Tween(const host::Ref<host::Object>& target, double time, const host::Val
 
 Tween* Tween::reset(const host::Ref<host::Object>& target, double time,
                     const host::Value& transition) {
-  mTarget = host::Weak<host::Object>(target);
+  mTarget = target;
+  mWeakTarget = host::Weak<host::Object>(target);
   mCurrentTime = 0;
   mTotalTime = time > kMinimumTime ? time : kMinimumTime;
   mProgress = 0;
@@ -86,7 +87,7 @@ Tween* Tween::reset(const host::Ref<host::Object>& target, double time,
 }
 
 void Tween::animate(std::string_view property, double endValue) {
-  if (mTarget.expired()) return;
+  if (!mTarget) return;
   mProperties.emplace_back(property);
   mStartValues.push_back(std::numeric_limits<double>::quiet_NaN());
   mEndValues.push_back(endValue);
@@ -140,7 +141,7 @@ void Tween::advanceTime(double time) {
     const double input = reversed ? 1.0 - ratio : ratio;
     mProgress = mTransitionFunc.call({host::Value(input)}).toNumber();
 
-    if (const host::Ref<host::Object> target = mTarget.lock()) {
+    if (const host::Ref<host::Object> target = mTarget) {
       for (size_t i = 0; i < mProperties.size(); ++i) {
         if (std::isnan(mStartValues[i])) {
           mStartValues[i] = numberOf(target->getProperty(mProperties[i]));
@@ -165,6 +166,8 @@ void Tween::advanceTime(double time) {
         // callbacks; the completion is called from these copies afterwards.
         const host::Function onComplete = mOnComplete;
         const host::Ref<host::Array> onCompleteArgs = mOnCompleteArgs;
+        // Finished: the target is let go, kept alive only for the callback.
+        const host::Ref<host::Object> finishedTarget = std::move(mTarget);
         dispatchEventWith(events::Event::REMOVE_FROM_JUGGLER);
         invoke(onComplete, onCompleteArgs);
       }
@@ -226,7 +229,8 @@ void Tween::toPool(const host::Ref<Tween>& tween) {
   tween->mOnStart = tween->mOnUpdate = tween->mOnRepeat = tween->mOnComplete = nullptr;
   tween->mOnStartArgs = tween->mOnUpdateArgs = tween->mOnRepeatArgs = tween->mOnCompleteArgs =
       nullptr;
-  tween->mTarget.reset();
+  tween->mTarget = nullptr;
+  tween->mWeakTarget.reset();
   tween->mTransitionFunc = nullptr;
   tween->removeEventListeners();
   pool().push_back(tween);

@@ -5,9 +5,9 @@
 // `onComplete`), so every juggler holding it lets go and starts `nextTween`.
 //
 // Properties are read and written by name, through the target's property
-// table (so subclass setters apply). The tween does not keep its target
-// alive: once the target is gone it still runs its time and callbacks but
-// reads and writes nothing.
+// table (so subclass setters apply). The tween keeps its target alive while
+// it runs, so a target held only by its tween finishes its animation; the
+// tween lets go of it when it finishes or returns to its pool.
 //
 // Tweens made through a juggler come from a pool and go back to it the moment
 // they complete; the pool reuses one only when it alone holds it, so a handle
@@ -57,8 +57,8 @@ class Tween : public events::EventDispatcher, public IAnimatable {
   double getEndValue(std::string_view property) const;
 
   bool isComplete() const;
-  // Null once the target is gone.
-  host::Ref<host::Object> target() const { return mTarget.lock(); }
+  // Null once the target is gone (after the tween let go of it).
+  host::Ref<host::Object> target() const { return mWeakTarget.lock(); }
   const std::string& transition() const { return mTransitionName; }
   // Looks the name up in Transitions; ArgumentError for an unknown name (the
   // name is kept, the function is then empty).
@@ -116,7 +116,8 @@ class Tween : public events::EventDispatcher, public IAnimatable {
   static std::vector<host::Ref<Tween>>& pool();
   static void invoke(const host::Function& callback, const host::Ref<host::Array>& args);
 
-  host::Weak<host::Object> mTarget;
+  host::Ref<host::Object> mTarget;       // held while the tween runs
+  host::Weak<host::Object> mWeakTarget;  // for target() after that
   host::Function mTransitionFunc;
   std::string mTransitionName;
   std::vector<std::string> mProperties;

@@ -271,17 +271,24 @@ TEST_F(TweenTest, MissingTargetPropertyFailsDuringTheAdvance) {
   EXPECT_THROW(tween->advanceTime(0.5), host::ReferenceError);
 }
 
-TEST_F(TweenTest, TargetDestroyedMidTweenIsNeitherWrittenNorKeptAlive) {
+TEST_F(TweenTest, TargetHeldOnlyByItsTweenFinishesItsAnimationAndIsThenLetGo) {
   host::Weak<TestTarget> watch(target);
   auto tween = host::make<Tween>(target, 1.0);
   tween->animate("x", 100);
-  tween->setOnComplete(recorder("complete"));
+  tween->setOnComplete(host::Function([&] {
+    log.push_back("complete");
+    ASSERT_FALSE(watch.expired());  // alive for the callback, at its end value
+    EXPECT_DOUBLE_EQ(watch.get()->x(), 100);
+  }));
   tween->advanceTime(0.5);
   target = nullptr;
-  EXPECT_TRUE(watch.expired());
-  EXPECT_FALSE(tween->target());
-  tween->advanceTime(0.5);  // no write reaches freed memory (sanitizer run)
+  ASSERT_FALSE(watch.expired());
+  EXPECT_EQ(tween->target().get(), watch.get());
+  tween->advanceTime(0.5);
   EXPECT_EQ(log, (std::vector<std::string>{"complete"}));
+  EXPECT_TRUE(watch.expired());  // let go once finished
+  EXPECT_FALSE(tween->target());
+  tween->advanceTime(0.5);  // nothing more to write (sanitizer run)
 }
 
 TEST_F(TweenTest, PoolReusesOnlyTweensNobodyElseHolds) {

@@ -1,0 +1,25 @@
+#include "com/tweenkit/TweenRuntime.h"
+
+#include "com/tweenkit/BasicTween.h"
+#include "com/tweenkit/core/SimpleTimeline.h"
+#include "host/display/Shape.h"
+
+namespace com::tweenkit {
+
+TweenRuntime::TweenRuntime()
+    : rootFrame(core::TweenCore::kNaN), defaultEase(&BasicTween::easeOut) {}
+
+TweenRuntime& runtime() {
+  static TweenRuntime instance;
+  return instance;
+}
+
+void resetForTests() {
+  TweenRuntime& rt = runtime();
+  // Taken out first: releasing tweens may run code that reads the runtime.
+  TweenRuntime old = std::move(rt);
+  rt = TweenRuntime();
+  old.masterList.clear();
+}
+
+}  // namespace com::tweenkit
