@@ -431,8 +431,10 @@ std::vector<host::Ref<ExtendedTween>> ExtendedTween::allTo(
     auto copy = copyVars(vars);
     copy->set("delay", curDelay);
     if (i == lastIndex && onCompleteAll) {
-      copy->set("onComplete", host::Value(host::Function([onComplete, onCompleteParams,
-                                                          onCompleteAll, onCompleteAllParams]() {
+      // Takes any arguments: the copy still names the per-tween parameters.
+      copy->set("onComplete",
+                host::Value(host::Function([onComplete, onCompleteParams, onCompleteAll,
+                                            onCompleteAllParams](std::span<const host::Value>) {
                   if (!onComplete.isNullish()) {
                     const host::Function f = onComplete.toFunction();
                     if (!f) throw host::runtime_errors::notAFunction();
