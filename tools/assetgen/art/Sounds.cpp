@@ -180,7 +180,7 @@ void makeSounds(ArtSet& set) {
     set.addFile("sound/button.wav", fx(m));
   }
   {  // battle_lost_02: a falling minor phrase
-    Mix m(kFxRate, 2.6, false);
+    Mix m(kFxRate, 2.8, false);
     const int notes[] = {69, 67, 64, 60, 57};
     for (int i = 0; i < 5; ++i)
       tone(m, i * 0.36, i == 4 ? 1.2 : 0.5, midiHz(notes[i]), 0.5, Wave::Triangle, 2.0);
