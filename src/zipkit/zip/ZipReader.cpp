@@ -5,6 +5,8 @@
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
 #include "host/core/RuntimeErrors.h"
+#include "host/events/ErrorEvent.h"
+#include "host/events/ProgressEvent.h"
 #include "zipkit/zip/ZipErrorEvent.h"
 #include "zipkit/zip/ZipEvent.h"
 
@@ -181,7 +183,7 @@ void ZipReader::startLists() {
 }
 
 void ZipReader::loadBytes(const Ref<ByteArray>& bytes) {
-  if (active()) return;
+  if (mUrlStream || active()) return;
   if (!bytes) throw host::runtime_errors::nullReference();
   Ref<ZipReader> self(this);  // listeners may drop the last other reference
   Ref<ByteArray> data = bytes;
@@ -209,7 +211,86 @@ void ZipReader::loadBytes(const Ref<ByteArray>& bytes) {
   }
 }
 
-void ZipReader::close() {}
+void ZipReader::load(const Ref<host::net::URLRequest>& request) {
+  if (mUrlStream || active()) return;
+  mUrlStream = host::make<host::net::URLStream>();
+  mUrlStream->setEndian(host::utils::Endian::LITTLE_ENDIAN_);
+  mUrlBuffer = host::make<ByteArray>();
+  mUrlBuffer->setEndian(host::utils::Endian::LITTLE_ENDIAN_);
+  addEventHandlers();
+  startLists();
+  mStep = Step::Signature;
+  mUrlStream->load(request);
+}
+
+void ZipReader::addEventHandlers() {
+  using host::events::Event;
+  mUrlStream->addEventListener(Event::COMPLETE, host::Function(this, &ZipReader::defaultHandler));
+  mUrlStream->addEventListener(Event::OPEN, host::Function(this, &ZipReader::defaultHandler));
+  mUrlStream->addEventListener(host::events::IOErrorEvent::IO_ERROR,
+                               host::Function(this, &ZipReader::defaultErrorHandler));
+  mUrlStream->addEventListener(host::events::SecurityErrorEvent::SECURITY_ERROR,
+                               host::Function(this, &ZipReader::defaultErrorHandler));
+  mUrlStream->addEventListener(host::events::ProgressEvent::PROGRESS,
+                               host::Function(this, &ZipReader::progressHandler));
+}
+
+void ZipReader::removeEventHandlers() {
+  using host::events::Event;
+  mUrlStream->removeEventListener(Event::COMPLETE,
+                                  host::Function(this, &ZipReader::defaultHandler));
+  mUrlStream->removeEventListener(Event::OPEN, host::Function(this, &ZipReader::defaultHandler));
+  mUrlStream->removeEventListener(host::events::IOErrorEvent::IO_ERROR,
+                                  host::Function(this, &ZipReader::defaultErrorHandler));
+  mUrlStream->removeEventListener(host::events::SecurityErrorEvent::SECURITY_ERROR,
+                                  host::Function(this, &ZipReader::defaultErrorHandler));
+  mUrlStream->removeEventListener(host::events::ProgressEvent::PROGRESS,
+                                  host::Function(this, &ZipReader::progressHandler));
+}
+
+void ZipReader::defaultHandler(host::events::Event* event) {
+  Ref<ZipReader> self(this);
+  dispatchEvent(event->clone());
+}
+
+void ZipReader::defaultErrorHandler(host::events::Event* event) {
+  Ref<ZipReader> self(this);
+  Ref<host::events::Event> copy = event->clone();
+  close();
+  dispatchEvent(copy);
+}
+
+void ZipReader::progressHandler(host::events::Event* event) {
+  Ref<ZipReader> self(this);
+  dispatchEvent(event->clone());
+  if (!mUrlStream) return;
+  if (mUrlStream->bytesAvailable() > 0) {
+    const uint32_t position = mUrlBuffer->position();
+    mUrlStream->readBytes(*mUrlBuffer, mUrlBuffer->length(), 0);
+    mUrlBuffer->setPosition(position);
+  }
+  try {
+    if (parse(*mUrlBuffer)) {
+      close();
+      dispatchEvent(host::make<host::events::Event>(std::string(host::events::Event::COMPLETE)));
+    }
+  } catch (const host::Error& e) {
+    close();
+    mCurrentFile = nullptr;
+    if (!hasEventListener(ZipErrorEvent::PARSE_ERROR)) throw;
+    dispatchEvent(host::make<ZipErrorEvent>(std::string(ZipErrorEvent::PARSE_ERROR), e.message()));
+  }
+}
+
+void ZipReader::close() {
+  if (!mUrlStream) return;
+  mStep = Step::Idle;
+  removeEventHandlers();
+  Ref<host::net::URLStream> stream = std::move(mUrlStream);
+  mUrlStream = nullptr;
+  stream->close();
+  mUrlBuffer = nullptr;
+}
 
 // ---------------------------------------------------------------------------
 // The list

@@ -25,6 +25,8 @@
 #include <vector>
 
 #include "host/events/EventDispatcher.h"
+#include "host/net/URLRequest.h"
+#include "host/net/URLStream.h"
 #include "host/utils/ByteArray.h"
 #include "zipkit/zip/ZipEntry.h"
 
@@ -53,6 +55,11 @@ class ZipReader : public host::events::EventDispatcher {
 
   // A parse is running.
   bool active() const { return mStep != Step::Idle; }
+  // Reads an archive of the application folder as it arrives (parsing each chunk); the
+  // stream's "open", "progress" and "complete" are passed on, "ioError" and "securityError"
+  // after the reader closed; a parse failure becomes "parseError" when listened for, else it
+  // is thrown from the progress handling. Nothing while a load runs.
+  void load(const host::Ref<host::net::URLRequest>& request);
   // Reads a whole archive held in memory (from its start), synchronously.
   // Nothing while a load runs.
   void loadBytes(const host::Ref<host::utils::ByteArray>& bytes);
@@ -99,10 +106,18 @@ class ZipReader : public host::events::EventDispatcher {
   void startLists();
   // A new entry of that name for the add operations; throws when the name is taken.
   host::Ref<ZipEntry> newAddedEntry(const std::string& name);
+  void progressHandler(host::events::Event* event);
+  void defaultHandler(host::events::Event* event);
+  void defaultErrorHandler(host::events::Event* event);
+  void addEventHandlers();
+  void removeEventHandlers();
   void addEntry(uint32_t index, const host::Ref<ZipEntry>& entry);
 
   std::optional<std::vector<host::Ref<ZipEntry>>> mFilesList;
   std::optional<std::unordered_map<std::string, host::Ref<ZipEntry>>> mFilesDict;
+  host::Ref<host::net::URLStream> mUrlStream;
+  // The bytes of a URL load that have arrived; the parse reads them here.
+  host::Ref<host::utils::ByteArray> mUrlBuffer;
   std::string mCharEncoding;
   Step mStep = Step::Idle;
   host::Ref<ZipEntry> mCurrentFile;
