@@ -101,6 +101,10 @@ ArgumentError soundData(std::string_view reason) {
   return ArgumentError(fill(kSoundDataText, {reason}), kSoundDataId);
 }
 
+Error objectData(std::string_view reason) {
+  return Error(fill(kObjectDataText, {reason}), kObjectDataId);
+}
+
 }  // namespace runtime_errors
 
 }  // namespace host

@@ -27,6 +27,7 @@ inline constexpr int kDigitsOutOfRangeId = 1011;
 inline constexpr int kChildOfItselfId = 1012;
 inline constexpr int kNotAChildId = 1013;
 inline constexpr int kSoundDataId = 1014;
+inline constexpr int kObjectDataId = 1015;
 
 // Texts; {name}-style fields are filled by the makers below.
 inline constexpr std::string_view kNullReferenceText =
@@ -48,6 +49,7 @@ inline constexpr std::string_view kChildOfItselfText =
     "An object cannot be added as a child of itself or of one of its descendants.";
 inline constexpr std::string_view kNotAChildText = "The object is not a child of this container.";
 inline constexpr std::string_view kSoundDataText = "Sound data could not be loaded: {reason}.";
+inline constexpr std::string_view kObjectDataText = "Object data is invalid: {reason}.";
 
 TypeError nullReference();
 // `value` is a short description of the value (its class name or text).
@@ -66,6 +68,9 @@ ArgumentError childOfItself();
 ArgumentError notAChild();
 // Undecodable or unreadable sound data; `reason` says which.
 ArgumentError soundData(std::string_view reason);
+// Serialised object data that cannot be written or read back (ByteArray::writeObject and
+// readObject); `reason` says which.
+Error objectData(std::string_view reason);
 
 }  // namespace host::runtime_errors
 

@@ -16,6 +16,7 @@
 #include "host/core/Error.h"
 #include "host/core/Math.h"
 #include "host/gpu/EglHeadless.h"
+#include "host/net/SharedObject.h"
 #include "host/runtime/InputScript.h"
 #include "host/runtime/Quote.h"
 #include "host/runtime/StageDriver.h"
@@ -184,6 +185,7 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
     options.dataDir = defaultDataDir();
   }
   if (options.seed) Math::seed(*options.seed);
+  net::SharedObject::setDataFolder(options.dataDir);
 
   int status = kExitSuccess;
   try {

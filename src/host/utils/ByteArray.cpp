@@ -9,6 +9,7 @@
 
 #include "host/core/ClassInfo.h"
 #include "host/core/RuntimeErrors.h"
+#include "host/utils/ObjectEncoding.h"
 #include "host/utils/Utf8.h"
 
 namespace host::utils {
@@ -303,6 +304,20 @@ void ByteArray::deflate() { compress(CompressionAlgorithm::DEFLATE); }
 void ByteArray::inflate() { uncompress(CompressionAlgorithm::DEFLATE); }
 void ByteArray::inflate(uint32_t maxLength) {
   uncompress(CompressionAlgorithm::DEFLATE, maxLength);
+}
+
+void ByteArray::writeObject(const Value& value) {
+  std::vector<uint8_t> encoded;
+  ObjectEncoding::write(value, encoded);
+  writeBytes(encoded);
+}
+
+Value ByteArray::readObject() {
+  size_t consumed = 0;
+  const uint32_t at = std::min<uint32_t>(mPosition, length());
+  Value value = ObjectEncoding::read(std::span<const uint8_t>(mBytes).subspan(at), consumed);
+  mPosition = at + static_cast<uint32_t>(consumed);
+  return value;
 }
 
 }  // namespace host::utils

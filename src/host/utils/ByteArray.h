@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/core/Object.h"
+#include "host/core/Value.h"
 
 namespace host::utils {
 
@@ -95,6 +96,12 @@ class ByteArray : public Object {
   // Throws RangeError when the range lies outside `bytes`.
   void writeBytes(const ByteArray& bytes, uint32_t offset = 0, uint32_t length = 0);
   void writeBytes(std::span<const uint8_t> bytes);
+
+  // One value in the runtime's object format (ObjectEncoding.h) at the cursor, which ends
+  // after it. A failed write leaves the buffer unchanged; a failed read throws the
+  // end-of-file error or the object-data error and leaves the cursor where it was.
+  void writeObject(const Value& value);
+  Value readObject();
 
   // Empties the buffer and releases its storage; the cursor goes to 0.
   void clear();

@@ -1,0 +1,9 @@
+// Puts the library's static state back to the start: the start-up constants and the local
+// store's manager.
+#pragma once
+
+namespace tovan {
+
+void resetForTests();
+
+}  // namespace tovan
