@@ -124,7 +124,7 @@ DemoScene::DemoScene() {
 }
 
 const host::ClassInfo& DemoScene::staticClassInfo() {
-  static const host::ClassInfo info("DemoScene", &Sprite::staticClassInfo(),
+  static const host::ClassInfo info("DemoScene", &EngMainClass::staticClassInfo(),
                                     host::ClassKind::Sealed, nullptr,
                                     &host::makeInstance<DemoScene>);
   return info;

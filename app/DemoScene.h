@@ -1,12 +1,13 @@
 // The scene the app shows until the game exists: a few images cut from a texture drawn in code,
 // a ring of them turning and a centre piece pulsing through the juggler, and a puck that follows
-// a finger (a double tap changes its colour). It is the engine root's root object.
+// a finger (a double tap changes its colour). Start-up makes it the main class under the
+// engine's root.
 #pragma once
 
 #include <vector>
 
-#include "engine/display/Sprite.h"
 #include "host/core/ClassInfo.h"
+#include "tovan/engine/EngMainClass.h"
 
 namespace engine::display {
 class Image;
@@ -18,7 +19,7 @@ namespace engine::textures {
 class Texture;
 }
 
-class DemoScene : public engine::display::Sprite {
+class DemoScene : public tovan::engine::EngMainClass {
  public:
   static constexpr double kWidth = 640;
   static constexpr double kHeight = 1136;

@@ -1,18 +1,15 @@
-// The game's executable. Until the game exists it runs the engine root on the native stage with
-// a small scene of the engine (DemoScene) on the design stage of 640 x 1136, stretched over the
-// whole window. A fatal error of the engine is shown on its overlay, written to stderr and ends
-// the run with status 1.
+// The game's executable. Until the game exists its document class (AppDocument) starts the
+// engine on the design stage of 640 x 1136, stretched over the whole window, with a small scene
+// of the engine (DemoScene) as the main class. A fatal error of the engine is shown on its
+// overlay, written to stderr and ends the run with status 1.
 #include <iostream>
 #include <string>
 
-#include "DemoScene.h"
+#include "AppDocument.h"
 #include "engine/core/Engine.h"
-#include "engine/display/Stage.h"
 #include "engine/events/Event.h"
-#include "engine/events/ResizeEvent.h"
 #include "host/core/Value.h"
 #include "host/display/Stage.h"
-#include "host/geom/Rectangle.h"
 #include "host/runtime/AppOptions.h"
 #include "host/runtime/AppRunner.h"
 
@@ -22,31 +19,21 @@ host::Ref<engine::core::Engine> sEngine;
 bool sFatalError = false;
 
 void showEngine(host::display::Stage& stage, const host::runtime::AppOptions&) {
-  using engine::core::Engine;
   using engine::events::Event;
+  stage.setAlign("TL");
+  stage.setScaleMode("noScale");
   stage.setColor(0x000000);
   stage.setFrameRate(30);
 
-  sEngine = host::make<Engine>(&DemoScene::staticClassInfo(), &stage, nullptr, nullptr, "auto",
-                               host::Value("auto"));
-  sEngine->stage()->setStageWidth(static_cast<int>(DemoScene::kWidth));
-  sEngine->stage()->setStageHeight(static_cast<int>(DemoScene::kHeight));
-
-  const host::Weak<Engine> weak(sEngine.get());
-  sEngine->addEventListener(Event::ROOT_CREATED, host::Function([weak] {
-                              if (Engine* engine = weak.get()) engine->start();
-                            }));
+  auto document = host::make<AppDocument>();
+  stage.addChild(document);
+  document->start();
+  sEngine = document->mEngine();
   sEngine->addEventListener(Event::FATAL_ERROR,
                             host::Function([](Event*, const host::Value& message) {
                               std::cerr << "app: " << message.toString() << "\n";
                               sFatalError = true;
                             }));
-  // The design stage keeps its size; the view port follows the window.
-  sEngine->stage()->addEventListener(
-      Event::RESIZE, host::Function([weak](engine::events::ResizeEvent* event) {
-        if (Engine* engine = weak.get())
-          engine->setViewPort(host::geom::Rectangle(0, 0, event->width(), event->height()));
-      }));
 }
 
 }  // namespace

@@ -1,9 +1,16 @@
 #include "tovan/ResetForTests.h"
 
+#include "host/display/Stage.h"
+#include "tovan/engine/EngConstant.h"
 #include "tovan/util/LSOManager.h"
+#include "tovan/util/Mobile.h"
 
 namespace tovan {
 
-void resetForTests() { util::LSOManager::resetForTests(); }
+void resetForTests() {
+  engine::EngConstant::resetForTests();
+  util::Mobile::_STAGE = nullptr;
+  util::LSOManager::resetForTests();
+}
 
 }  // namespace tovan

@@ -52,6 +52,8 @@ const ClassInfo& Stage::staticClassInfo() {
                               ClassKind::Sealed, [](PropertyTable& t) {
                                 t.add("stageWidth", &Stage::stageWidth);
                                 t.add("stageHeight", &Stage::stageHeight);
+                                t.add("fullScreenWidth", &Stage::fullScreenWidth);
+                                t.add("fullScreenHeight", &Stage::fullScreenHeight);
                                 t.add("frameRate", &Stage::frameRate, &Stage::setFrameRate);
                                 t.add("color", &Stage::color, &Stage::setColor);
                                 t.add("contentsScaleFactor", &Stage::contentsScaleFactor);

@@ -64,6 +64,12 @@ class Stage : public DisplayObjectContainer {
   // left the stage loses the focus.
   InteractiveObject* focus() const;
   void setFocus(InteractiveObject* object);
+  // The screen's size in pixels. The window plays the device's screen, so this is the
+  // window's drawable size (640 × 1136 headless), never the desktop's.
+  int32_t fullScreenWidth() const { return mFullScreenWidth > 0 ? mFullScreenWidth : mStageWidth; }
+  int32_t fullScreenHeight() const {
+    return mFullScreenHeight > 0 ? mFullScreenHeight : mStageHeight;
+  }
   // Native pixels per point of the screen (2 on a high-density screen).
   double contentsScaleFactor() const { return mContentsScaleFactor; }
   // The GPU surfaces, beneath the native display list: one on this runtime.
@@ -74,6 +80,11 @@ class Stage : public DisplayObjectContainer {
   // A new size; sends "resize" when it changed. Sizes below 1 count as 1.
   void setSize(int32_t width, int32_t height);
   void setContentsScaleFactor(double value);
+  // Tests play a device's screen of this size; 0 × 0 follows the window again.
+  void setFullScreenSizeForTests(int32_t width, int32_t height) {
+    mFullScreenWidth = width;
+    mFullScreenHeight = height;
+  }
   // Counts the changes of the native display list's picture.
   uint64_t nativeListRevision() const { return mRevision; }
   void invalidateNativeList() { ++mRevision; }
@@ -100,6 +111,7 @@ class Stage : public DisplayObjectContainer {
 
  private:
   int32_t mStageWidth, mStageHeight;
+  int32_t mFullScreenWidth = 0, mFullScreenHeight = 0;
   std::string mAlign{StageAlign::TOP_LEFT};
   std::string mScaleMode{StageScaleMode::NO_SCALE};
   uint32_t mColor = 0xFFFFFF;

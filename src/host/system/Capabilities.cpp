@@ -25,7 +25,20 @@ std::string Capabilities::os() {
   return std::string("Linux ") + info.release;
 }
 
-std::string Capabilities::version() { return "LNX 17,0,0,0"; }
+namespace {
+std::string& versionOverride() {
+  static std::string version;
+  return version;
+}
+}  // namespace
+
+std::string Capabilities::version() {
+  return versionOverride().empty() ? "LNX 17,0,0,0" : versionOverride();
+}
+
+void Capabilities::setVersionForTests(std::string version) {
+  versionOverride() = std::move(version);
+}
 
 int32_t Capabilities::screenDPI() { return screen().dpi; }
 int32_t Capabilities::screenResolutionX() { return screen().width; }
@@ -38,6 +51,9 @@ void Capabilities::setScreen(int32_t dpi, int32_t width, int32_t height) {
   if (height >= 1) s.height = height;
 }
 
-void Capabilities::resetForTests() { screen() = Screen(); }
+void Capabilities::resetForTests() {
+  screen() = Screen();
+  versionOverride().clear();
+}
 
 }  // namespace host::system

@@ -27,6 +27,8 @@ class Capabilities {
   // internal:
   // Set by the window once it knows its screen; values below 1 are ignored.
   static void setScreen(int32_t dpi, int32_t width, int32_t height);
+  // Tests play another platform ("IOS 17,0,0,0", "AND 17,0,0,0"); empty restores ours.
+  static void setVersionForTests(std::string version);
   static void resetForTests();
 };
 
