@@ -15,6 +15,7 @@
 
 namespace {
 
+host::Ref<AppDocument> sDocument;
 host::Ref<engine::core::Engine> sEngine;
 bool sFatalError = false;
 
@@ -25,10 +26,10 @@ void showEngine(host::display::Stage& stage, const host::runtime::AppOptions&) {
   stage.setColor(0x000000);
   stage.setFrameRate(30);
 
-  auto document = host::make<AppDocument>();
-  stage.addChild(document);
-  document->start();
-  sEngine = document->mEngine();
+  sDocument = host::make<AppDocument>();
+  stage.addChild(sDocument);
+  sDocument->start();
+  sEngine = sDocument->mEngine();
   sEngine->addEventListener(Event::FATAL_ERROR,
                             host::Function([](Event*, const host::Value& message) {
                               std::cerr << "app: " << message.toString() << "\n";
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
     if (sFatalError && status == host::runtime::kExitSuccess) status = host::runtime::kExitFatal;
     sEngine->dispose();
     sEngine = nullptr;
+  }
+  // The document holds the engine, which holds the native stage the document is on: take the
+  // document off the stage so that all of them go.
+  if (sDocument) {
+    if (auto* parent = sDocument->parent()) parent->removeChild(sDocument);
+    sDocument = nullptr;
   }
   host::runtime::releaseDevices();
   return status;
