@@ -226,6 +226,7 @@ void BasicTween::init() {
 
   for (const std::string& p : vars->keys()) {
     if (isReservedKey(p) && !(p == "timeScale" && targetIsTween)) continue;
+    if (!vars->has(p)) continue;  // removed meanwhile (a path took it as its last point)
     const host::Value value = vars->get(p);
     if (auto it = rt.plugins.find(p); it != rt.plugins.end()) {
       const host::Ref<plugins::TweenPlugin> plugin =

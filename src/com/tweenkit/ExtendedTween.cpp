@@ -6,7 +6,17 @@
 #include "com/tweenkit/TweenRuntime.h"
 #include "com/tweenkit/core/SimpleTimeline.h"
 #include "com/tweenkit/events/TweenEvent.h"
+#include "com/tweenkit/plugins/AutoAlphaPlugin.h"
+#include "com/tweenkit/plugins/BezierPlugin.h"
+#include "com/tweenkit/plugins/EndArrayPlugin.h"
+#include "com/tweenkit/plugins/FramePlugin.h"
+#include "com/tweenkit/plugins/HexColorsPlugin.h"
+#include "com/tweenkit/plugins/RoundPropsPlugin.h"
+#include "com/tweenkit/plugins/ShortRotationPlugin.h"
+#include "com/tweenkit/plugins/TintPlugin.h"
 #include "com/tweenkit/plugins/TweenPlugin.h"
+#include "com/tweenkit/plugins/VisiblePlugin.h"
+#include "com/tweenkit/plugins/VolumePlugin.h"
 #include "host/core/ClassInfo.h"
 #include "host/display/DisplayObjectContainer.h"
 #include "host/utils/TimerFunctions.h"
@@ -64,7 +74,24 @@ void ExtendedTween::initExtendedClass() {
   rt.extendedClassInitted = true;
   rt.extendedOverwriteMode =
       OverwriteManager::enabled() ? OverwriteManager::mode() : OverwriteManager::init(2);
-  plugins::TweenPlugin::activate({});
+  const host::ClassInfo* const list[] = {
+      &plugins::AutoAlphaPlugin::staticClassInfo(),
+      &plugins::EndArrayPlugin::staticClassInfo(),
+      &plugins::FramePlugin::staticClassInfo(),
+      &plugins::RemoveTintPlugin::staticClassInfo(),
+      &plugins::TintPlugin::staticClassInfo(),
+      &plugins::VisiblePlugin::staticClassInfo(),
+      &plugins::VolumePlugin::staticClassInfo(),
+      &plugins::BezierPlugin::staticClassInfo(),
+      &plugins::BezierThroughPlugin::staticClassInfo(),
+      &plugins::ColorTransformPlugin::staticClassInfo(),
+      &plugins::FrameLabelPlugin::staticClassInfo(),
+      &plugins::HexColorsPlugin::staticClassInfo(),
+      &plugins::RoundPropsPlugin::staticClassInfo(),
+      &plugins::ShortRotationPlugin::staticClassInfo(),
+      nullptr,  // the list's closing entry, which is no plugin
+  };
+  plugins::TweenPlugin::activate(list);
 }
 
 int32_t ExtendedTween::overwriteModeAtInit() { return runtime().extendedOverwriteMode; }
@@ -137,8 +164,45 @@ void ExtendedTween::init() {
 }
 
 void ExtendedTween::roundProperties() {
-  if (vars->get("roundProps").isNullish()) return;
-  if (!runtime().plugins.count("roundProps")) return;
+  const host::Value listed = vars->get("roundProps");
+  if (listed.isNullish()) return;
+  const auto registered = runtime().plugins.find("roundProps");
+  if (registered == runtime().plugins.end()) return;
+  const auto names = listed.as<host::Array>();
+  if (!names) return;
+  host::Ref<plugins::RoundPropsPlugin> rp;
+  host::Ref<PropTween> rpRecord;
+  for (uint32_t i = names->length(); i-- > 0;) {
+    const std::string p = names->at(i).toString();
+    host::Ref<PropTween> pt = cachedPT1;
+    while (pt) {
+      host::Ref<PropTween> next = pt->nextNode;
+      plugins::TweenPlugin* plugin = pt->isPlugin ? pluginOf(*pt) : nullptr;
+      if (pt->name == p) {
+        if (plugin) {
+          plugin->round = true;
+        } else {
+          if (!rp) {
+            rp = host::refCast<plugins::RoundPropsPlugin>(registered->second->newInstance());
+            host::notNull(rp.get())->add(pt->target, p, pt->start, pt->change);
+            _hasPlugins = true;
+            rpRecord = insertPropTween(host::Value(rp), "changeFactor", 0, host::Value(1),
+                                       "_MULTIPLE_", true, cachedPT1);
+            cachedPT1 = rpRecord;
+          } else {
+            rp->add(pt->target, p, pt->start, pt->change);
+          }
+          removePropTween(pt.get());
+          setPropTween(p, rpRecord);
+        }
+      } else if (plugin && pt->name == "_MULTIPLE_" && !plugin->round) {
+        std::string joined = " ";
+        for (const std::string& name : plugin->overwriteProps) joined += name + " ";
+        if (joined.find(" " + p + " ") != std::string::npos) plugin->round = true;
+      }
+      pt = std::move(next);
+    }
+  }
 }
 
 void ExtendedTween::renderTime(double time, bool suppressEvents, bool force) {

@@ -6,6 +6,8 @@
 #include "host/display/DisplayObjectContainer.h"
 #include "host/display/InteractiveObject.h"
 #include "host/display/Stage.h"
+#include "host/geom/ColorTransform.h"
+#include "host/geom/Transform.h"
 
 namespace host::display {
 
@@ -145,6 +147,18 @@ void DisplayObject::drawContent(NativeCanvas&, const geom::Matrix&, double) cons
 
 void DisplayObject::invalidate() const {
   if (Stage* s = stage()) s->invalidateNativeList();
+}
+
+Ref<geom::Transform> DisplayObject::transform() { return make<geom::Transform>(this); }
+
+const geom::ColorTransform& DisplayObject::colorTransform() const {
+  static const Ref<geom::ColorTransform> identity = make<geom::ColorTransform>();
+  return mColorTransform ? *mColorTransform : *identity;
+}
+
+void DisplayObject::setColorTransform(const geom::ColorTransform& value) {
+  mColorTransform = value.clone();
+  invalidate();
 }
 
 }  // namespace host::display

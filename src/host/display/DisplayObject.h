@@ -11,9 +11,15 @@
 
 #include <string>
 
+#include "host/core/Object.h"
 #include "host/events/EventDispatcher.h"
+#include "host/geom/ColorTransform.h"
 #include "host/geom/Matrix.h"
 #include "host/geom/Rectangle.h"
+
+namespace host::geom {
+class Transform;
+}
 
 namespace host::display {
 
@@ -50,6 +56,13 @@ class DisplayObject : public events::EventDispatcher {
   virtual double width() const;
   virtual double height() const;
 
+  // A new transform object on each read; its colorTransform reads copy and
+  // writes store a copy. The colour transform is kept, not drawn.
+  Ref<geom::Transform> transform();
+  // internal: the kept colour transform (identity until one is written).
+  const geom::ColorTransform& colorTransform() const;
+  void setColorTransform(const geom::ColorTransform& value);
+
   DisplayObjectContainer* parent() const { return mParent; }
   // The stage this object is on; null while it is off the stage.
   Stage* stage() const;
@@ -84,6 +97,7 @@ class DisplayObject : public events::EventDispatcher {
   bool mVisible = true;
   bool mLeaving = false;
   DisplayObjectContainer* mParent = nullptr;
+  Ref<geom::ColorTransform> mColorTransform;  // null: identity
 };
 
 }  // namespace host::display

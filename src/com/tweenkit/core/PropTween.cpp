@@ -57,7 +57,14 @@ PropTween::~PropTween() {
   while (next && next->refCount() == 1) next = std::move(next->nextNode);
 }
 
+void PropTween::holdTargetWeakly() {
+  mWeakObject = host::Weak<host::Object>(mObject);
+  mWeak = true;
+  target = host::Value();
+}
+
 void PropTween::write(double value) const {
+  if (mWeak && mWeakObject.expired()) return;
   if (mProperty) {
     if (!mProperty->set) {
       mObject->setProperty(property, host::Value(value));  // the read-only error
@@ -69,6 +76,17 @@ void PropTween::write(double value) const {
   } else if (mObject) {
     mObject->setProperty(property, host::Value(value));
   }
+}
+
+void PropTween::assign(const host::Value& target, std::string_view property, const host::Value& v) {
+  host::Object* object = target.objectPointer();
+  if (!object) return;
+  uint32_t index = 0;
+  if (auto* array = dynamic_cast<host::Array*>(object); array && arrayIndex(property, index)) {
+    array->setAt(index, v);
+    return;
+  }
+  object->setProperty(property, v);
 }
 
 host::Value PropTween::read(const host::Value& target, std::string_view property) {

@@ -47,9 +47,18 @@ class PropTween : public host::Object {
   void write(double value) const;
   // The target's property as a value (undefined where there is none).
   static host::Value read(const host::Value& target, std::string_view property);
+  // Writes the target's property by name (objects by their property table,
+  // lists by index); other values are left alone.
+  static void assign(const host::Value& target, std::string_view property, const host::Value& v);
+  // For a record whose target holds the record itself (a plugin tweening
+  // its own field): the target is then held weakly and `target` reads
+  // undefined; writes stop once it is gone.
+  void holdTargetWeakly();
 
  private:
-  host::Object* mObject = nullptr;            // the target when it is an object
+  host::Object* mObject = nullptr;       // the target when it is an object
+  host::Weak<host::Object> mWeakObject;  // set by holdTargetWeakly()
+  bool mWeak = false;
   const host::Property* mProperty = nullptr;  // its declared property, when it has one
   host::Array* mArray = nullptr;              // the target when it is an array indexed here
   uint32_t mIndex = 0;
