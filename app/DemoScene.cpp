@@ -94,7 +94,7 @@ DemoScene::DemoScene() {
     juggler->tween(ring, 8.0, properties({{"rotation", kTwoPi}, {"repeatCount", 0}}));
   }
 
-  // A centre piece that grows and shrinks.
+  // A centre disc that grows and shrinks.
   auto heart = host::make<Image>(mTiles[0]);
   heart->alignPivot();
   heart->setX(kWidth / 2);

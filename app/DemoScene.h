@@ -1,5 +1,5 @@
 // The scene the app shows until the game exists: a few images cut from a texture drawn in code,
-// a ring of them turning and a centre piece pulsing through the juggler, and a puck that follows
+// a ring of them turning and a centre disc pulsing through the juggler, and a puck that follows
 // a finger (a double tap changes its colour). Start-up makes it the main class under the
 // engine's root.
 #pragma once

@@ -1,4 +1,4 @@
-// Shared pieces of the control tests: an engine made current for each test (no GPU: its
+// Shared slices of the control tests: an engine made current for each test (no GPU: its
 // juggler is advanced by hand), a control whose draw can be scripted, and an event recorder.
 #pragma once
 

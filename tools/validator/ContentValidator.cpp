@@ -38,14 +38,14 @@ struct Attr {
   Kind kind;
 };
 
-struct TableSpec {
+struct TableShape {
   const char* table;
   const char* key;  // null: keyed by position
   std::vector<Attr> attrs;
 };
 
-const std::vector<TableSpec>& tableSpecs() {
-  static const std::vector<TableSpec> specs = {
+const std::vector<TableShape>& tableShapes() {
+  static const std::vector<TableShape> specs = {
       {"levelchapter",
        "chapterid",
        {{"chapterid", Kind::Int},
@@ -149,7 +149,7 @@ class Checker {
   }
 
   std::vector<Fault> run() {
-    for (const auto& spec : tableSpecs()) checkTableShape(spec);
+    for (const auto& shape : tableShapes()) checkTableShape(shape);
     com::quillmoth::data::BaseConfig::resetForTests();
     com::quillmoth::data::BaseConfig::get().init(mTables.lookup());
     checkChapters();
@@ -188,9 +188,9 @@ class Checker {
   }
 
   // Every attribute the game reads is present and of its kind; keys are unique.
-  void checkTableShape(const TableSpec& spec) {
-    auto xml = mTables.getXml(spec.table);
-    const std::string file = fileOf(spec.table);
+  void checkTableShape(const TableShape& shape) {
+    auto xml = mTables.getXml(shape.table);
+    const std::string file = fileOf(shape.table);
     if (!xml) {
       fault(file, "", "", "table missing");
       return;
@@ -199,8 +199,8 @@ class Checker {
     int position = 0;
     auto records = xml->elements();
     for (const auto& r : records->items()) {
-      std::string label = recordLabel(spec, *r, position);
-      for (const auto& a : spec.attrs) {
+      std::string label = recordLabel(shape, *r, position);
+      for (const auto& a : shape.attrs) {
         if (!r->hasAttribute(a.name)) {
           fault(file, label, a.name, "missing");
           continue;
@@ -212,10 +212,10 @@ class Checker {
           fault(file, label, a.name, "\"" + text + "\" is not a number");
         }
       }
-      if (spec.key) {
-        std::string key = r->attribute(spec.key);
+      if (shape.key) {
+        std::string key = r->attribute(shape.key);
         if (keys.count(key)) {
-          fault(file, label, spec.key,
+          fault(file, label, shape.key,
                 "repeats the key of record " + std::to_string(keys[key]) + " and replaces it");
         }
         keys[key] = position;
@@ -224,11 +224,11 @@ class Checker {
     }
   }
 
-  static std::string recordLabel(const TableSpec& spec, const XML& r, int position) {
-    if (spec.key && r.hasAttribute(spec.key)) {
-      return std::string(spec.table) + " " + r.attribute(spec.key);
+  static std::string recordLabel(const TableShape& shape, const XML& r, int position) {
+    if (shape.key && r.hasAttribute(shape.key)) {
+      return std::string(shape.table) + " " + r.attribute(shape.key);
     }
-    return std::string(spec.table) + " record " + std::to_string(position);
+    return std::string(shape.table) + " record " + std::to_string(position);
   }
 
   void checkChapters() {

@@ -171,18 +171,18 @@ Ref<Texture> AssetManager::getTexture(std::string_view name) const {
 int AssetManager::compareBySuffix(std::string_view prefix, const std::string& a,
                                   const std::string& b) {
   auto number = [&](const std::string& name) -> int32_t {
-    std::string piece;
+    std::string field;
     if (prefix.empty()) {
       if (name.size() < 2) return 0;
-      piece = host::substring(name, 1, 2);
+      field = host::substring(name, 1, 2);
     } else {
       size_t first = name.find(prefix);
       if (first == std::string::npos) return 0;
       size_t start = first + prefix.size();
       size_t second = name.find(prefix, start);
-      piece = name.substr(start, second == std::string::npos ? std::string::npos : second - start);
+      field = name.substr(start, second == std::string::npos ? std::string::npos : second - start);
     }
-    double value = host::toNumber(piece);
+    double value = host::toNumber(field);
     return std::isnan(value) ? 0 : host::toInt32(value);
   };
   const int64_t difference = static_cast<int64_t>(number(a)) - number(b);

@@ -21,7 +21,7 @@
 namespace host::runtime {
 
 // Draws pictures made in software onto the window with OpenGL ES 3: one texture, stretched
-// over the whole drawable. It sets every piece of GL state it relies on and leaves the
+// over the whole drawable. It sets every bit of GL state it relies on and leaves the
 // context to be re-applied by whichever GPU device draws next.
 class Window::Painter {
  public:

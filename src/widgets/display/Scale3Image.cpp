@@ -43,7 +43,7 @@ void Scale3Image::setTextures(const Ref<textures::Scale3Textures>& value) {
 
 void Scale3Image::addBand(Texture* band, double x, double y, double w, double h) {
   Ref<engine::display::Image>& image = helperImage();
-  showPiece(*image, band);
+  showSlice(*image, band);
   image->setX(x);
   image->setY(y);
   image->setWidth(w);

@@ -9,7 +9,7 @@ using engine::textures::Texture;
 using host::Ref;
 
 namespace {
-// The template of every piece of every nine-slice image; made by the first validation.
+// The template of every slice of every nine-slice image; made by the first validation.
 Ref<engine::display::Image>& helperImage() {
   static Ref<engine::display::Image> image;
   return image;
@@ -54,7 +54,7 @@ void Scale9Image::rebuild(engine::display::QuadBatch&) {
   const double h = height();
   const double centerWidth = fitEnds(left, right, w);
   const double middleHeight = fitEnds(top, bottom, h);
-  Texture* const pieces[3][3] = {
+  Texture* const slices[3][3] = {
       {_textures->topLeft(), _textures->topCenter(), _textures->topRight()},
       {_textures->middleLeft(), _textures->middleCenter(), _textures->middleRight()},
       {_textures->bottomLeft(), _textures->bottomCenter(), _textures->bottomRight()}};
@@ -63,7 +63,7 @@ void Scale9Image::rebuild(engine::display::QuadBatch&) {
   for (int row = 0; row < 3; ++row) {
     for (int column = 0; column < 3; ++column) {
       if (!(columnWidths[column] > 0) || !(rowHeights[row] > 0)) continue;
-      showPiece(*image, pieces[row][column]);
+      showSlice(*image, slices[row][column]);
       image->setWidth(columnWidths[column]);
       image->setHeight(rowHeights[row]);
       image->setX(column == 0 ? left - image->width() : column == 1 ? left : w - right);

@@ -1,7 +1,7 @@
-// Draws the nine pieces of a Scale9Textures at any size: the corners keep their size (times
+// Draws the nine slices of a Scale9Textures at any size: the corners keep their size (times
 // the texture scale), the edges stretch along one axis and the centre along both. When the
-// image is smaller than its fixed pieces, those shrink in proportion and the middle column or
-// row is left out. One quad per visible piece, in one batch.
+// image is smaller than its fixed slices, those shrink in proportion and the middle column or
+// row is left out. One quad per visible slice, in one batch.
 #pragma once
 
 #include "widgets/display/SliceImage.h"

@@ -24,8 +24,8 @@ double SliceImage::fitEnds(double& first, double& last, double size) {
   return size - first - last;
 }
 
-void SliceImage::showPiece(engine::display::Image& image, engine::textures::Texture* piece) {
-  image.setTexture(host::Ref<engine::textures::Texture>(piece));
+void SliceImage::showSlice(engine::display::Image& image, engine::textures::Texture* slice) {
+  image.setTexture(host::Ref<engine::textures::Texture>(slice));
   image.readjustSize();
 }
 

@@ -18,11 +18,11 @@ class SliceImage : public BatchedImage {
   // Takes the frame of the newly sliced texture and invalidates.
   void takeFrame(const engine::textures::Texture& texture);
   const host::geom::Rectangle& frame() const { return _frame; }
-  // Fixed end pieces that do not fit `size` shrink in proportion to fill it; returns what is
+  // Fixed end slices that do not fit `size` shrink in proportion to fill it; returns what is
   // left for the stretched middle (0 after shrinking).
   static double fitEnds(double& first, double& last, double size);
-  // Gives the template one piece: its texture and natural size.
-  static void showPiece(engine::display::Image& image, engine::textures::Texture* piece);
+  // Gives the template one slice: its texture and natural size.
+  static void showSlice(engine::display::Image& image, engine::textures::Texture* slice);
 
  private:
   host::geom::Rectangle _frame;

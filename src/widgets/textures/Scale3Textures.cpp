@@ -32,7 +32,7 @@ Scale3Textures::Scale3Textures(const Ref<Texture>& texture, double firstRegionSi
 
   const double first = firstRegionSize, second = secondRegionSize;
   const double third = available - first - second;
-  auto piece = [&](Rectangle region, Rectangle frame, bool framed) {
+  auto slice = [&](Rectangle region, Rectangle frame, bool framed) {
     return Texture::fromTexture(texture, &region, framed ? &frame : nullptr, false);
   };
   if (vertical) {
@@ -40,18 +40,18 @@ Scale3Textures::Scale3Textures(const Ref<Texture>& texture, double firstRegionSi
     const double rT3 = third - (F.height - texture->height()) - F.y;
     const bool untrimmedAcross = F.x == 0 && F.width == texture->width();
     const double w = texture->width();
-    _first = piece({0, 0, w, rF}, {F.x, F.y, F.width, first}, !(rF == first && untrimmedAcross));
-    _second = piece({0, rF, w, second}, {F.x, 0, F.width, second}, !untrimmedAcross);
-    _third = piece({0, rF + second, w, rT3}, {F.x, 0, F.width, third},
+    _first = slice({0, 0, w, rF}, {F.x, F.y, F.width, first}, !(rF == first && untrimmedAcross));
+    _second = slice({0, rF, w, second}, {F.x, 0, F.width, second}, !untrimmedAcross);
+    _third = slice({0, rF + second, w, rT3}, {F.x, 0, F.width, third},
                    !(rT3 == third && untrimmedAcross));
   } else {
     const double rF = first + F.x;
     const double rT3 = third - (F.width - texture->width()) - F.x;
     const bool untrimmedAcross = F.y == 0 && F.height == texture->height();
     const double h = texture->height();
-    _first = piece({0, 0, rF, h}, {F.x, F.y, first, F.height}, !(rF == first && untrimmedAcross));
-    _second = piece({rF, 0, second, h}, {0, F.y, second, F.height}, !untrimmedAcross);
-    _third = piece({rF + second, 0, rT3, h}, {0, F.y, third, F.height},
+    _first = slice({0, 0, rF, h}, {F.x, F.y, first, F.height}, !(rF == first && untrimmedAcross));
+    _second = slice({rF, 0, second, h}, {0, F.y, second, F.height}, !untrimmedAcross);
+    _third = slice({rF + second, 0, rT3, h}, {0, F.y, third, F.height},
                    !(rT3 == third && untrimmedAcross));
   }
 }

@@ -46,18 +46,18 @@ Scale9Textures::Scale9Textures(const Ref<Texture>& texture, const Rectangle* sca
   const double rR = R - (F.width - texture->width()) - F.x;
   const double rB = B - (F.height - texture->height()) - F.y;
 
-  auto piece = [&](Rectangle region, Rectangle frame, bool framed) {
+  auto slice = [&](Rectangle region, Rectangle frame, bool framed) {
     return cut(texture, region, framed ? &frame : nullptr);
   };
-  _topLeft = piece({0, 0, rL, rT}, {F.x, F.y, L, T}, rT != T || rL != L);
-  _topCenter = piece({rL, 0, C, rT}, {0, F.y, C, T}, rT != T);
-  _topRight = piece({rL + C, 0, rR, rT}, {0, F.y, R, T}, rR != R || rT != T);
-  _middleLeft = piece({0, rT, rL, M}, {F.x, 0, L, M}, rL != L);
-  _middleCenter = piece({rL, rT, C, M}, {}, false);
-  _middleRight = piece({rL + C, rT, rR, M}, {0, 0, R, M}, rR != R);
-  _bottomLeft = piece({0, rT + M, rL, rB}, {F.x, 0, L, B}, rB != B || rL != L);
-  _bottomCenter = piece({rL, rT + M, C, rB}, {0, 0, C, B}, rB != B);
-  _bottomRight = piece({rL + C, rT + M, rR, rB}, {0, 0, R, B}, rR != R || rB != B);
+  _topLeft = slice({0, 0, rL, rT}, {F.x, F.y, L, T}, rT != T || rL != L);
+  _topCenter = slice({rL, 0, C, rT}, {0, F.y, C, T}, rT != T);
+  _topRight = slice({rL + C, 0, rR, rT}, {0, F.y, R, T}, rR != R || rT != T);
+  _middleLeft = slice({0, rT, rL, M}, {F.x, 0, L, M}, rL != L);
+  _middleCenter = slice({rL, rT, C, M}, {}, false);
+  _middleRight = slice({rL + C, rT, rR, M}, {0, 0, R, M}, rR != R);
+  _bottomLeft = slice({0, rT + M, rL, rB}, {F.x, 0, L, B}, rB != B || rL != L);
+  _bottomCenter = slice({rL, rT + M, C, rB}, {0, 0, C, B}, rB != B);
+  _bottomRight = slice({rL + C, rT + M, rR, rB}, {0, 0, R, B}, rR != R || rB != B);
 }
 
 const host::ClassInfo& Scale9Textures::staticClassInfo() {

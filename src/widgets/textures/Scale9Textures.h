@@ -1,8 +1,8 @@
-// A texture cut into a three-by-three grid by a grid rectangle (the centre piece): nine
-// sub-textures sharing the texture's storage. Pieces at trimmed edges get their own frames,
+// A texture cut into a three-by-three grid by a grid rectangle (the centre slice): nine
+// sub-textures sharing the texture's storage. Slices at trimmed edges get their own frames,
 // so each keeps the size it had in the untrimmed image. Complete when constructed.
 //
-// Ownership: holds the texture without owning it; the texture must outlive the pieces' use.
+// Ownership: holds the texture without owning it; the texture must outlive the slices' use.
 #pragma once
 
 #include "engine/textures/Texture.h"

@@ -1,4 +1,4 @@
-// Shared pieces of the display-tree tests: a plain container, an engine made current for each
+// Shared slices of the display-tree tests: a plain container, an engine made current for each
 // test (its stage is the stage of the enter-frame registry), and an event log.
 #pragma once
 

@@ -1,4 +1,4 @@
-// Cutting textures into nine and three pieces: regions, frames, scale and the errors.
+// Cutting textures into nine and three slices: regions, frames, scale and the errors.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,7 +34,7 @@ std::string describe(Texture* t) {
   return text;
 }
 
-std::vector<std::string> pieces(const Scale9Textures& t) {
+std::vector<std::string> slices(const Scale9Textures& t) {
   return {describe(t.topLeft()),    describe(t.topCenter()),    describe(t.topRight()),
           describe(t.middleLeft()), describe(t.middleCenter()), describe(t.middleRight()),
           describe(t.bottomLeft()), describe(t.bottomCenter()), describe(t.bottomRight())};
@@ -43,7 +43,7 @@ std::vector<std::string> pieces(const Scale9Textures& t) {
 TEST(Scale9Textures, AnUntrimmedTextureGivesNinePiecesWithoutFrames) {
   const Rectangle grid(10, 10, 10, 10);
   auto t = host::make<Scale9Textures>(host::make<FakeTexture>(30, 30), &grid);
-  EXPECT_EQ(pieces(*t), (std::vector<std::string>{"0,0,10,10", "10,0,10,10", "20,0,10,10",
+  EXPECT_EQ(slices(*t), (std::vector<std::string>{"0,0,10,10", "10,0,10,10", "20,0,10,10",
                                                   "0,10,10,10", "10,10,10,10", "20,10,10,10",
                                                   "0,20,10,10", "10,20,10,10", "20,20,10,10"}));
 }

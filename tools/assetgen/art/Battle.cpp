@@ -1,5 +1,5 @@
 // The battle's own textures: grid elements and their bullets, blocks and overlays, fences
-// and barriers, the battle interface pieces, the icons of the shop and skill bar, and the
+// and barriers, the battle interface slices, the icons of the shop and skill bar, and the
 // enemies' missiles.
 #include <cmath>
 #include <set>

@@ -78,7 +78,7 @@ std::vector<Image> ribbons() {
         setColor(cr, c);
         cairo_set_line_width(cr, 4);
         cairo_stroke(cr);
-      } else {  // a flat piece of confetti turning over
+      } else {  // a flat slice of confetti turning over
         cairo_rotate(cr, spin);
         cairo_scale(cr, 1, 0.3 + 0.7 * std::abs(std::cos(spin * 1.3)));
         roundedRect(cr, -6, -4, 12, 8, 2);
