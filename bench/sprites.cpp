@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -25,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +50,40 @@
 #include "host/gpu/GpuDriver.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/runtime/RunLoop.h"
+
+// Every allocation of the program is counted, so that a frame can say how many it made. Only
+// the count is added; the memory comes from malloc as before.
+namespace {
+std::atomic<uint64_t> sAllocations{0};
+
+void* countedAllocation(std::size_t size) {
+  sAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+
+void* countedAllocation(std::size_t size, std::align_val_t alignment) {
+  sAllocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t align = static_cast<std::size_t>(alignment);
+  // aligned_alloc wants a multiple of the alignment.
+  const std::size_t rounded = (size + align - 1) / align * align;
+  if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return p;
+  throw std::bad_alloc();
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return countedAllocation(size); }
+void* operator new[](std::size_t size) { return countedAllocation(size); }
+void* operator new(std::size_t size, std::align_val_t a) { return countedAllocation(size, a); }
+void* operator new[](std::size_t size, std::align_val_t a) { return countedAllocation(size, a); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -262,6 +298,7 @@ class ParticlesRoot : public engine::display::Sprite {
 struct Result {
   std::vector<double> frameMs;
   double drawCalls = 0;
+  double allocations = 0;  // per measured frame
   int liveParticles = 0;
 };
 
@@ -311,6 +348,7 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
 
   Result result;
   int drawsBefore = 0;
+  uint64_t allocationsBefore = 0;
   double lastReport = nowMs();
   for (int frame = 0; frame < warmFrames + measuredFrames; ++frame) {
     if (nowMs() - lastReport > kReportMs) {
@@ -318,7 +356,10 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
                    warmFrames + measuredFrames);
       lastReport = nowMs();
     }
-    if (frame == warmFrames) drawsBefore = recorder->count("drawTriangles");
+    if (frame == warmFrames) {
+      drawsBefore = recorder->count("drawTriangles");
+      allocationsBefore = sAllocations.load(std::memory_order_relaxed);
+    }
     double start = nowMs();
     RunLoop::runFrame();
     engine->context()->finish();
@@ -327,6 +368,9 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
   }
   result.drawCalls =
       static_cast<double>(recorder->count("drawTriangles") - drawsBefore) / measuredFrames;
+  result.allocations =
+      static_cast<double>(sAllocations.load(std::memory_order_relaxed) - allocationsBefore) /
+      measuredFrames;
   if (auto* particles = dynamic_cast<ParticlesRoot*>(engine->root()))
     result.liveParticles = particles->numParticles();
 
@@ -348,9 +392,11 @@ constexpr const char* kUsage =
     "50,000 images on).\n"
     "\n"
     "Output, one line per N and mode:\n"
-    "  sprites N=<n>: median <ms> ms, p90 <ms> ms, <calls> draw calls, <MB> MB peak\n"
-    "      a whole frame: update, drawing and waiting for the GPU\n"
-    "  sprites-cpu N=<n>: median <ms> ms, p90 <ms> ms\n"
+    "  sprites N=<n>: median <ms> ms, p90 <ms> ms, <calls> draw calls, <MB> MB peak,\n"
+    "      <count> allocations per frame\n"
+    "      a whole frame: update, drawing and waiting for the GPU; the heap allocations\n"
+    "      the program made per measured frame\n"
+    "  sprites-cpu N=<n>: median <ms> ms, p90 <ms> ms, <count> allocations per frame\n"
     "      the same frame on the device that draws nothing\n"
     "then the particles workload, one configured particle system at its maximum\n"
     "capacity (60 warm-up and 300 measured frames), one line per mode:\n"
@@ -410,15 +456,17 @@ int main(int argc, char** argv) {
     int frames = n >= 50000 ? 100 : 300;
     if (runGpu) {
       Result gpu = run(n, warm, frames, std::make_shared<host::gpu::GlDriver>());
-      std::printf("sprites N=%d: median %.3f ms, p90 %.3f ms, %.0f draw calls, %.1f MB peak\n", n,
-                  percentile(gpu.frameMs, 0.5), percentile(gpu.frameMs, 0.9), gpu.drawCalls,
-                  peakMegabytes());
+      std::printf(
+          "sprites N=%d: median %.3f ms, p90 %.3f ms, %.0f draw calls, %.1f MB peak, "
+          "%.1f allocations per frame\n",
+          n, percentile(gpu.frameMs, 0.5), percentile(gpu.frameMs, 0.9), gpu.drawCalls,
+          peakMegabytes(), gpu.allocations);
       std::fflush(stdout);
     }
     if (runCpu) {
       Result cpu = run(n, warm, frames, nullptr);
-      std::printf("sprites-cpu N=%d: median %.3f ms, p90 %.3f ms\n", n,
-                  percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9));
+      std::printf("sprites-cpu N=%d: median %.3f ms, p90 %.3f ms, %.1f allocations per frame\n", n,
+                  percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9), cpu.allocations);
       std::fflush(stdout);
     }
   }

@@ -38,11 +38,29 @@ using utils::VertexData;
 
 namespace {
 
-// Blend-mode and smoothing names are compared for every quad; most comparisons are settled by
-// the length or the first character.
+// Blend-mode and smoothing names are compared for every quad. They are short: up to 16
+// characters are compared as two overlapping words from each end, without a library call.
+template <typename Word>
+inline bool sameEnds(const char* a, const char* b, size_t size) {
+  Word a0, b0, a1, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + size - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + size - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 inline bool sameName(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         (a.size() == 0 || (a[0] == b[0] && std::memcmp(a.data(), b.data(), a.size()) == 0));
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size == 0 || a.data() == b.data()) return true;
+  if (size >= 8)
+    return size <= 16 ? sameEnds<uint64_t>(a.data(), b.data(), size)
+                      : std::memcmp(a.data(), b.data(), size) == 0;
+  if (size >= 4) return sameEnds<uint32_t>(a.data(), b.data(), size);
+  for (size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
 }
 
 constexpr int kStride = VertexData::ELEMENTS_PER_VERTEX;

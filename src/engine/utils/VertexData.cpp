@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/utils/MathUtil.h"
 #include "engine/utils/MatrixUtil.h"
 #include "host/core/Error.h"
@@ -135,12 +139,17 @@ void VertexData::writeTransformedFloats(float* target, const Matrix& matrix, int
     const double x = from[0], y = from[1];
     target[0] = static_cast<float>(m.tx + (x * m.a + y * m.c));
     target[1] = static_cast<float>(m.ty + (y * m.d + x * m.b));
-    target[2] = static_cast<float>(from[2]);
-    target[3] = static_cast<float>(from[3]);
-    target[4] = static_cast<float>(from[4]);
-    target[5] = static_cast<float>(from[5]);
-    target[6] = static_cast<float>(from[6]);
-    target[7] = static_cast<float>(from[7]);
+#if defined(__SSE2__)
+    // Colour and texture coordinates, two at a time; the conversion rounds as the scalar one.
+    const __m128 rg = _mm_cvtpd_ps(_mm_loadu_pd(from + 2));
+    const __m128 ba = _mm_cvtpd_ps(_mm_loadu_pd(from + 4));
+    const __m128 uv = _mm_cvtpd_ps(_mm_loadu_pd(from + 6));
+    _mm_storel_pi(reinterpret_cast<__m64*>(target + 2), rg);
+    _mm_storel_pi(reinterpret_cast<__m64*>(target + 4), ba);
+    _mm_storel_pi(reinterpret_cast<__m64*>(target + 6), uv);
+#else
+    for (int k = 2; k < kStride; ++k) target[k] = static_cast<float>(from[k]);
+#endif
   }
 }
 
