@@ -16,7 +16,7 @@ namespace cat = assetgen::catalog;
 namespace {
 
 enum class Shape { Blob, Beast, Humanoid, Floating };
-enum class Head { Plain, Ears, Hood, Horns, Feathers, Helmet, Hat, Rock, Skull };
+enum class Head { Plain, Ears, Hood, Horns, Plumes, Helmet, Hat, Rock, Skull };
 enum class Weapon { None, Club, Bow, Keg, Staff, Drum, Chain, Sword, FireStaff, Fists };
 
 struct Look {
@@ -113,7 +113,7 @@ void headGear(cairo_t* cr, const Look& k, double cx, double cy, double r) {
         body(cr, hex(0xf4ead0), cx - r, cy - r * 1.6, 2 * r, r, 2);
       }
       break;
-    case Head::Feathers:
+    case Head::Plumes:
       for (int i = -2; i <= 2; ++i) {
         cairo_save(cr);
         cairo_translate(cr, cx + i * r * 0.3, cy - r * 0.7);
@@ -174,7 +174,7 @@ void headGear(cairo_t* cr, const Look& k, double cx, double cy, double r) {
 }
 
 void drawHead(cairo_t* cr, const Look& k, double cx, double cy, double r, const Pose& p) {
-  if (k.head == Head::Hood || k.head == Head::Feathers || k.head == Head::Hat) {
+  if (k.head == Head::Hood || k.head == Head::Plumes || k.head == Head::Hat) {
     ellipse(cr, cx, cy, r, r);
     body(cr, k.skin, cx - r, cy - r, 2 * r, 2 * r, 2.4);
     headGear(cr, k, cx, cy, r);
@@ -614,7 +614,7 @@ Look lookOf(const std::string& id) {
     return {Shape::Humanoid, 0.9, hex(0xe8604a), hex(0x5a4a6a), hex(0x3a2a3a), H::Horns, W::Keg};
   if (id == "mon06")
     return {Shape::Humanoid, 1.0,         hex(0x6a9ee0), hex(0x3a6a5a),
-            hex(0xe04a6a),   H::Feathers, W::Staff};
+            hex(0xe04a6a),   H::Plumes, W::Staff};
   if (id == "mon07")
     return {Shape::Humanoid, 1.05, hex(0xe0a060), hex(0x7a3a2a), hex(0xf0c048), H::Plain, W::Drum};
   if (id == "mon08")
