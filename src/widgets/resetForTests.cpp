@@ -2,6 +2,7 @@
 
 #include "widgets/controls/Button.h"
 #include "widgets/controls/Check.h"
+#include "widgets/controls/LayoutGroup.h"
 #include "widgets/controls/ProgressBar.h"
 #include "widgets/controls/TabBar.h"
 #include "widgets/controls/ToggleButton.h"
@@ -21,6 +22,7 @@ void resetForTests() {
   controls::ToggleButton::resetForTests();
   controls::Check::resetForTests();
   controls::ProgressBar::resetForTests();
+  controls::LayoutGroup::resetForTests();
   controls::TabBar::resetForTests();
 }
 
