@@ -51,39 +51,9 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/runtime/RunLoop.h"
 
-// Every allocation of the program is counted, so that a frame can say how many it made. Only
-// the count is added; the memory comes from malloc as before.
-namespace {
-std::atomic<uint64_t> sAllocations{0};
-
-void* countedAllocation(std::size_t size) {
-  sAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-void* countedAllocation(std::size_t size, std::align_val_t alignment) {
-  sAllocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t align = static_cast<std::size_t>(alignment);
-  // aligned_alloc wants a multiple of the alignment.
-  const std::size_t rounded = (size + align - 1) / align * align;
-  if (void* p = std::aligned_alloc(align, rounded == 0 ? align : rounded)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return countedAllocation(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return countedAllocation(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+// Every allocation of the program is counted (HeapCount.cpp), so that a frame can say how many
+// it made.
+#include "HeapCount.h"
 
 namespace {
 
@@ -358,7 +328,7 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
     }
     if (frame == warmFrames) {
       drawsBefore = recorder->count("drawTriangles");
-      allocationsBefore = sAllocations.load(std::memory_order_relaxed);
+      allocationsBefore = bench::heapAllocations();
     }
     double start = nowMs();
     RunLoop::runFrame();
@@ -369,8 +339,7 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
   result.drawCalls =
       static_cast<double>(recorder->count("drawTriangles") - drawsBefore) / measuredFrames;
   result.allocations =
-      static_cast<double>(sAllocations.load(std::memory_order_relaxed) - allocationsBefore) /
-      measuredFrames;
+      static_cast<double>(bench::heapAllocations() - allocationsBefore) / measuredFrames;
   if (auto* particles = dynamic_cast<ParticlesRoot*>(engine->root()))
     result.liveParticles = particles->numParticles();
 

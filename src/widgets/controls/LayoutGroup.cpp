@@ -262,9 +262,9 @@ void LayoutGroup::handleManualLayout() {
   double maxY = std::isnan(viewPortBounds->explicitHeight) ? 0 : viewPortBounds->explicitHeight;
   {
     IgnoringChildChanges ignoring(*this);
-    // A copy: validating a child may run code that changes the child list.
-    const layout::ItemList items = _items;
-    for (const Ref<DisplayObject>& item : items) {
+    // By index, each item held while it validates: a validation may change the child list.
+    for (size_t i = 0; i < _items.size(); ++i) {
+      const Ref<DisplayObject> item = _items[i];
       if (auto* layoutItem = dynamic_cast<layout::ILayoutDisplayObject*>(item.get());
           layoutItem && !layoutItem->includeInLayout())
         continue;
@@ -284,8 +284,10 @@ void LayoutGroup::handleManualLayout() {
 
 void LayoutGroup::validateChildren() {
   validateIfValidating(_currentBackgroundSkin.get());
-  const layout::ItemList items = _items;
-  for (const Ref<DisplayObject>& item : items) validateIfValidating(item.get());
+  for (size_t i = 0; i < _items.size(); ++i) {
+    const Ref<DisplayObject> item = _items[i];
+    validateIfValidating(item.get());
+  }
 }
 
 void LayoutGroup::refreshMarkupContent() {

@@ -160,7 +160,10 @@ void LinearLayout::prepareTypicalItem(double justifyAcross) {
 void LinearLayout::validateItems(const ItemList& items, double justifyAcross,
                                  double distributedAlong) {
   const bool justify = crossJustify() && !std::isnan(justifyAcross);
-  for (const Ref<DisplayObject>& item : items) {
+  // By index, each item held while it is sized: a control's resize listener or validation may
+  // change the list it belongs to.
+  for (size_t i = 0; i < items.size(); ++i) {
+    const Ref<DisplayObject> item = items[i];
     if (!item || excluded(*item)) continue;
     const double* alongValue = _distribute ? &distributedAlong : nullptr;
     const double* acrossValue = justify ? &justifyAcross : nullptr;
@@ -177,7 +180,8 @@ double LinearLayout::calculateDistributedSize(const ItemList& items, double expl
   const double n = static_cast<double>(items.size());
   if (std::isnan(explicitAlong)) {
     double maxItem = 0;
-    for (const Ref<DisplayObject>& item : items) maxItem = std::max(maxItem, along(*item));
+    for (const Ref<DisplayObject>& item : items)
+      if (item) maxItem = std::max(maxItem, along(*item));
     const double total = n * maxItem + padStart() + padEnd() + (n - 1) * _gap;
     if (total > maxAlong)
       explicitAlong = maxAlong;
@@ -197,7 +201,7 @@ void LinearLayout::applyPercentSizes(const ItemList& items, double explicitAlong
   _discoveredItemsCache.clear();
   double fixed = 0, totalPercent = 0, totalMin = 0;
   for (const Ref<DisplayObject>& item : items) {
-    if (excluded(*item)) continue;
+    if (!item || excluded(*item)) continue;
     const double percent = percentAlong(*item);
     if (!std::isnan(percent)) {
       _discoveredItemsCache.push_back(item);
@@ -294,11 +298,11 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
   const int64_t n = equalSizes ? count + _before + _after : count;
   // A column numbers its entries from the virtualized ones only when they are counted.
   const int64_t numberingOffset = _vertical ? (equalSizes ? _before : 0) : _before;
-  for (int64_t i = 0; i < count; ++i) {
+  for (int64_t i = 0; i < count && i < static_cast<int64_t>(items.size()); ++i) {
     const int64_t k = i + numberingOffset;
     const double g = gapAfter(k, n);
     const double cached = isVirtual && _hasVariableItemDimensions ? cachedSize(k) : kNaN;
-    const Ref<DisplayObject>& item = items[static_cast<size_t>(i)];
+    const Ref<DisplayObject> item = items[static_cast<size_t>(i)];
     if (isVirtual && !item) {
       pos += (_hasVariableItemDimensions && !std::isnan(cached) ? cached : typicalSize) + g;
       continue;
@@ -332,8 +336,19 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
     pos += _after * (typicalSize + _gap);
     if (!std::isnan(_lastGap) && _after > 0) pos = pos - _gap + _lastGap;
   }
-  const ItemList placed = isVirtual ? _discoveredItemsCache : items;
-  _discoveredItemsCache.clear();
+  // The virtual items placed move to a list of this pass (keeping the cache's storage), so a
+  // pass started by a listener meanwhile finds the cache empty; no copy of the items is made.
+  ItemList placedVirtual;
+  placedVirtual.swap(_discoveredItemsCache);
+  const ItemList& placed = isVirtual ? placedVirtual : items;
+  struct GiveBack {
+    ItemList& cache;
+    ItemList& placed;
+    ~GiveBack() {
+      placed.clear();
+      if (cache.capacity() < placed.capacity()) cache.swap(placed);
+    }
+  } giveBack{_discoveredItemsCache, placedVirtual};
 
   const double totalAcross = maxItemAcross + crossPadding;
   const double availableAcross =
@@ -349,7 +364,8 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
     else if (alongMiddle())
       offset = host::Math::round((availableAlong - totalAlong) * 0.5);
     if (offset != 0) {
-      for (const Ref<DisplayObject>& item : placed) {
+      for (size_t i = 0; i < placed.size(); ++i) {
+        const Ref<DisplayObject> item = placed[i];
         if (item && !excluded(*item)) setPosition(*item, position(*item) + offset);
       }
     }
@@ -358,7 +374,8 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
   const std::string& cross = crossAlign();
   const char* crossEnd = _vertical ? "right" : "bottom";
   const char* crossMiddle = _vertical ? "center" : "middle";
-  for (const Ref<DisplayObject>& item : placed) {
+  for (size_t i = 0; i < placed.size(); ++i) {
+    const Ref<DisplayObject> item = placed[i];
     if (!item || excluded(*item)) continue;
     if (crossJustify()) {
       setCrossPosition(*item, boundsAcross + pivotAcross(*item) + padCrossStart());

@@ -139,8 +139,8 @@ void LayoutViewPort::handleManualLayout() {
   double maxY = std::isnan(_explicitVisibleHeight) ? 0 : _explicitVisibleHeight;
   {
     IgnoringChildChanges ignoring(*this);
-    const layout::ItemList items = _items;
-    for (const Ref<DisplayObject>& item : items) {
+    for (size_t i = 0; i < _items.size(); ++i) {
+      const Ref<DisplayObject> item = _items[i];
       validateIfValidating(item.get());
       const double x = item->x();
       const double y = item->y();
