@@ -106,6 +106,41 @@ TEST(ObjectEncodingTest, OtherObjectsBecomeMapsOfTheirWritablePropertiesAndFunct
   EXPECT_TRUE(back->at(1).isUndefined());
 }
 
+// An object whose one property reads as a new map on every read.
+class Counter : public Object {
+ public:
+  explicit Counter(int32_t n) : mN(n) {}
+  static const ClassInfo& staticClassInfo() {
+    static const ClassInfo info(
+        "test::Counter", &Object::staticClassInfo(), ClassKind::Sealed, [](PropertyTable& t) {
+          t.add(Property{"view", PropertyType::Object,
+                         [](const Object& o) {
+                           auto view = make<PlainObject>();
+                           view->set("n", static_cast<const Counter&>(o).mN);
+                           return Value(view);
+                         },
+                         [](Object&, const Value&) {}});
+        });
+    return info;
+  }
+  const ClassInfo& classInfo() const override { return staticClassInfo(); }
+
+ private:
+  int32_t mN;
+};
+
+TEST(ObjectEncodingTest, MapsThatGettersMakeWhileWritingStayApart) {
+  auto list = make<Array>();
+  for (int32_t n = 1; n <= 4; ++n) list->push(Value(make<Counter>(n)));
+  auto back = roundTrip(Value(list)).as<Array>();
+  ASSERT_EQ(back->length(), 4u);
+  for (int32_t n = 1; n <= 4; ++n) {
+    auto view = back->at(n - 1).as<PlainObject>()->get("view").as<PlainObject>();
+    ASSERT_TRUE(view) << n;
+    EXPECT_TRUE(strictEquals(view->get("n"), Value(n))) << n;
+  }
+}
+
 Ref<Array> nested(int depth) {
   auto outer = make<Array>();
   auto list = outer;

@@ -83,6 +83,9 @@ class Writer {
     }
     if (depth >= ObjectEncoding::kMaxDepth) tooDeep();
     mSeen.emplace(&o, static_cast<uint32_t>(mSeen.size()));
+    // Held until the value is written: an object a getter made for this write would otherwise
+    // be freed, and a later one made at its address taken for a reference to it.
+    mKeep.emplace_back(const_cast<Object*>(&o));
     if (const auto* list = dynamic_cast<const Array*>(&o)) {
       mOut.push_back(kList);
       count(list->length());
@@ -153,6 +156,7 @@ class Writer {
 
   std::vector<uint8_t>& mOut;
   std::unordered_map<const Object*, uint32_t> mSeen;
+  std::vector<Ref<Object>> mKeep;
 };
 
 class Reader {

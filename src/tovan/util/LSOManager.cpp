@@ -61,6 +61,12 @@ Value LSOManager::put(const Value& key, const Value& value) {
   return old;
 }
 
+void LSOManager::putAll(const std::vector<std::pair<std::string, Value>>& entries) {
+  host::PlainObject& map = getSO();
+  for (const auto& [name, value] : entries) map.set(name, value);
+  saveSO();
+}
+
 bool LSOManager::has(const Value& key) { return getSO().has(key.toString()); }
 
 bool LSOManager::del(const Value& key) {

@@ -10,6 +10,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "host/core/Function.h"
 #include "host/core/PlainObject.h"
@@ -35,6 +37,9 @@ class LSOManager {
   // Stores the value, saves at once and returns the key's previous value (undefined when it
   // had none).
   static host::Value put(const host::Value& key, const host::Value& value);
+  // Stores every entry, in order, and saves once: the entries land in the store together or,
+  // when the save fails, not at all (they stay in the map for the next save that works).
+  static void putAll(const std::vector<std::pair<std::string, host::Value>>& entries);
   // Whether the map has an entry for the key, also one whose value is undefined.
   static bool has(const host::Value& key);
   // Removes the key's entry (if any), saves and returns true.

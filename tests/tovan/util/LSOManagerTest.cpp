@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 
 #include "host/core/Array.h"
@@ -176,46 +177,75 @@ TEST_F(LSOManagerTest, AFailedSaveIsLoggedWithThePathAndTheValueGoesOutWithTheNe
   EXPECT_TRUE(LSOManager::get("soundOn").toBoolean());
 }
 
+// Runs step(i) for i = from, from + 1, … in a child process that reports each step that
+// returned, kills it at a random moment once it is under way and answers the last step
+// reported (-1 when the child could not be run as planned).
+int32_t runUntilKilled(int32_t from, const std::function<void(int32_t)>& step,
+                       std::mt19937& random) {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    close(pipeFds[0]);
+    try {
+      for (int32_t i = from;; ++i) {
+        step(i);
+        if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(2);
+      }
+    } catch (...) {
+      _exit(1);
+    }
+  }
+  close(pipeFds[1]);
+  int32_t acknowledged = -1;
+  int32_t value = 0;
+  if (read(pipeFds[0], &value, sizeof value) == sizeof value) acknowledged = value;
+  usleep(random() % 50000);
+  kill(child, SIGKILL);
+  while (read(pipeFds[0], &value, sizeof value) == sizeof value) acknowledged = value;
+  close(pipeFds[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? acknowledged : -1;
+}
+
 // A child process puts in a loop and reports each put that returned; it is killed at a random
 // moment, and the next run must find every reported put.
 TEST_F(LSOManagerTest, EveryAcknowledgedPutSurvivesAKillAtAnyMoment) {
   std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed() + 21);
   int32_t acknowledged = 0;
   for (int round = 0; round < 6; ++round) {
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      close(pipeFds[0]);
-      try {
-        for (int32_t i = acknowledged + 1;; ++i) {
-          LSOManager::put("k" + std::to_string(i), i);
-          if (write(pipeFds[1], &i, sizeof i) != sizeof i) _exit(2);
-        }
-      } catch (...) {
-        _exit(1);
-      }
-    }
-    close(pipeFds[1]);
-    // Once the child is under way, any moment of its loop.
-    int32_t value = 0;
-    ASSERT_EQ(read(pipeFds[0], &value, sizeof value), static_cast<ssize_t>(sizeof value));
-    acknowledged = value;
-    usleep(random() % 50000);
-    kill(child, SIGKILL);
-    while (read(pipeFds[0], &value, sizeof value) == sizeof value) acknowledged = value;
-    close(pipeFds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended by itself: " << status;
-
+    acknowledged = runUntilKilled(
+        acknowledged + 1, [](int32_t i) { LSOManager::put("k" + std::to_string(i), i); }, random);
+    ASSERT_GT(acknowledged, 0) << "the child ended by itself or never put";
     restart();
     for (int32_t i = 1; i <= acknowledged; ++i) {
       const Value v = LSOManager::get("k" + std::to_string(i));
       ASSERT_EQ(v.type(), host::ValueType::Int) << "put " << i << " of " << acknowledged;
       ASSERT_EQ(v.toInt32(), i);
     }
+    restart();
+  }
+}
+
+TEST_F(LSOManagerTest, EntriesPutTogetherLandTogetherWhateverTheMomentOfAKill) {
+  std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed() + 25);
+  for (int round = 0; round < 3; ++round) {
+    const int32_t acknowledged = runUntilKilled(
+        1,
+        [](int32_t i) {
+          LSOManager::putAll({{"token", i}, {"diamond", -i}, {"n" + std::to_string(i), i}});
+        },
+        random);
+    ASSERT_GT(acknowledged, 0) << "the child ended by itself or never put";
+    restart();
+    const int32_t token = LSOManager::get("token").toInt32();
+    EXPECT_GE(token, acknowledged);
+    EXPECT_EQ(LSOManager::get("diamond").toInt32(), -token);
+    EXPECT_TRUE(LSOManager::has("n" + std::to_string(token)));
+    EXPECT_FALSE(LSOManager::has("n" + std::to_string(token + 1)));
+    for (const std::string& key : LSOManager::dbObj()->keys()) LSOManager::del(key);
     restart();
   }
 }

@@ -1,10 +1,35 @@
 #include "com/quillmoth/components/utils/Dictionary.h"
 
+#include <charconv>
+#include <cmath>
+#include <string>
+
 namespace com::quillmoth::components::utils {
 
+host::Value Dictionary::normalKey(const host::Value& key) {
+  if (key.isNumber()) {
+    const double d = key.toNumber();
+    if (std::isfinite(d) && d == std::trunc(d) && d >= INT32_MIN && d <= INT32_MAX) {
+      return host::Value(static_cast<int32_t>(d));
+    }
+    return key;
+  }
+  if (key.isString()) {
+    const std::string& text = *key.stringPointer();
+    int32_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    // Only the number's own text: "07", "+7" and "7.0" stay texts.
+    if (ec == std::errc() && end == text.data() + text.size() && std::to_string(n) == text) {
+      return host::Value(n);
+    }
+  }
+  return key;
+}
+
 std::optional<size_t> Dictionary::find(const host::Value& key) const {
+  const host::Value k = normalKey(key);
   for (size_t i = 0; i < mEntries.size(); ++i) {
-    if (host::strictEquals(mEntries[i].first, key)) return i;
+    if (host::strictEquals(mEntries[i].first, k)) return i;
   }
   return std::nullopt;
 }
@@ -18,7 +43,7 @@ void Dictionary::set(const host::Value& key, const host::Value& value) {
   if (auto i = find(key)) {
     mEntries[*i].second = value;
   } else {
-    mEntries.emplace_back(key, value);
+    mEntries.emplace_back(normalKey(key), value);
   }
 }
 

@@ -1,6 +1,8 @@
 // A dictionary keyed by any value: numbers and strings by value, objects by
-// identity (strict equality), kept in insertion order. It holds its keys
-// strongly; the game keys its maps by numbers and strings only.
+// identity (strict equality), kept in insertion order. A whole number in the
+// int range and its decimal text name the same entry, whose key is the int (so
+// a map written to the store with text keys reads back with its int keys). It
+// holds its keys strongly; the game keys its maps by numbers and strings only.
 #pragma once
 
 #include <optional>
@@ -27,6 +29,7 @@ class Dictionary : public host::Object {
   const std::vector<std::pair<host::Value, host::Value>>& entries() const { return mEntries; }
 
  private:
+  static host::Value normalKey(const host::Value& key);
   std::optional<size_t> find(const host::Value& key) const;
 
   std::vector<std::pair<host::Value, host::Value>> mEntries;

@@ -1,10 +1,51 @@
 #include "com/quillmoth/components/utils/HashMap.h"
 
+#include "host/core/ClassInfo.h"
 #include "host/core/PlainObject.h"
 
 namespace com::quillmoth::components::utils {
 
+namespace {
+
+// The entries as a plain map, keys by their text: what "map" reads by name, so
+// that the store writes a keyed map with its entries.
+host::Value entriesAsPlainMap(const Dictionary& dict) {
+  auto out = host::make<host::PlainObject>();
+  for (const auto& e : dict.entries()) out->set(e.first.toString(), e.second);
+  return host::Value(out);
+}
+
+// A dictionary itself, or a plain map's entries (as the store gives them back).
+host::Ref<Dictionary> dictionaryFrom(const host::Value& v) {
+  auto dict = host::make<Dictionary>();
+  if (!v.isObject()) return dict;
+  host::Object* o = v.toObject().get();
+  if (auto* d = dynamic_cast<Dictionary*>(o)) return host::Ref<Dictionary>(d);
+  if (auto* po = dynamic_cast<host::PlainObject*>(o)) {
+    for (const auto& k : po->keys()) dict->set(host::Value(k), po->get(k));
+  }
+  return dict;
+}
+
+}  // namespace
+
 HashMap::HashMap() : _map(host::make<Dictionary>()) {}
+
+const host::ClassInfo& HashMap::staticClassInfo() {
+  static const host::ClassInfo info(
+      "com.quillmoth.components.utils::HashMap", &host::Object::staticClassInfo(),
+      host::ClassKind::Sealed, [](host::PropertyTable& t) {
+        t.add(host::Property{"map", host::PropertyType::Object,
+                             [](const host::Object& o) {
+                               return entriesAsPlainMap(*static_cast<const HashMap&>(o).map());
+                             },
+                             [](host::Object& o, const host::Value& v) {
+                               static_cast<HashMap&>(o).setMap(dictionaryFrom(v));
+                             }});
+      });
+  return info;
+}
+const host::ClassInfo& HashMap::classInfo() const { return staticClassInfo(); }
 
 void HashMap::setMap(const host::Ref<Dictionary>& value) {
   _map = value ? value : host::make<Dictionary>();
@@ -48,13 +89,8 @@ host::Ref<HashMap> HashMap::changeToHashMap(const host::Value& obj, bool isClone
   if (!plain || !plain->has("map")) return nullptr;
   auto out = host::make<HashMap>();
   host::Value inner = plain->get("map");
-  if (!inner.isObject()) return out;
-  host::Object* m = inner.toObject().get();
-  if (auto* dict = dynamic_cast<Dictionary*>(m)) {
-    for (const auto& e : dict->entries()) out->put(e.first, e.second);
-  } else if (auto* po = dynamic_cast<host::PlainObject*>(m)) {
-    for (const auto& k : po->keys()) out->put(host::Value(k), po->get(k));
-  }
+  const host::Ref<Dictionary> entries = dictionaryFrom(inner);
+  for (const auto& e : entries->entries()) out->put(e.first, e.second);
   return out;
 }
 

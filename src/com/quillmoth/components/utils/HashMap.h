@@ -1,5 +1,8 @@
 // A keyed map over a dictionary, used for the player's formation and task
 // maps, including maps rebuilt from values read back from the local store.
+// By name its one property "map" reads as a plain map of the entries (keys by
+// their text) and takes a dictionary or a plain map, so the store writes a
+// HashMap as {map: {key: value, …}} and changeToHashMap rebuilds it.
 #pragma once
 
 #include "com/quillmoth/components/utils/Dictionary.h"
@@ -12,6 +15,9 @@ namespace com::quillmoth::components::utils {
 class HashMap : public host::Object {
  public:
   HashMap();
+
+  static const host::ClassInfo& staticClassInfo();
+  const host::ClassInfo& classInfo() const override;
 
   // The underlying dictionary itself; setMap replaces it (null leaves an
   // empty one, so the map stays usable).
