@@ -40,6 +40,7 @@ Layer::Layer(Movie& movie, const host::Ref<mold::LayerMold>& src, Library& libra
     mCurrentDisplay->setVisible(true);
   }
   mCurrentDisplay->setName(mName);
+  mCurrentAnimatable = dynamic_cast<engine::animation::IAnimatable*>(mCurrentDisplay.get());
 }
 
 const host::ClassInfo& Layer::staticClassInfo() {
@@ -54,10 +55,10 @@ void Layer::movieLooped() {
 }
 
 void Layer::advanceTime(double dt) {
-  if (auto* animated = dynamic_cast<engine::animation::IAnimatable*>(mCurrentDisplay.get())) {
+  if (mCurrentAnimatable) {
     // The display may be replaced by what the advance triggers; keep it for the call.
     host::Ref<engine::display::DisplayObject> hold = mCurrentDisplay;
-    animated->advanceTime(dt);
+    mCurrentAnimatable->advanceTime(dt);
   }
 }
 
@@ -83,6 +84,7 @@ void Layer::drawFrame(int32_t frame) {
     }
     if (auto* nested = dynamic_cast<Movie*>(display.get())) nested->addedToLayer();
     mCurrentDisplay = display;
+    mCurrentAnimatable = dynamic_cast<engine::animation::IAnimatable*>(display.get());
     mCurrentDisplay->setName(mName);
   }
   mNeedsKeyframeUpdate = false;

@@ -40,6 +40,8 @@ class Layer : public engine::animation::IAnimatable {
   // None for a layer with nothing to show.
   std::optional<std::vector<host::Ref<engine::display::DisplayObject>>> mDisplays;
   host::Ref<engine::display::DisplayObject> mCurrentDisplay;
+  // The current display when it is animated (found once per switch, not per step).
+  engine::animation::IAnimatable* mCurrentAnimatable = nullptr;
   int32_t mKeyframeIdx = 0;
   bool mNeedsKeyframeUpdate = false;
   std::string mName;

@@ -20,6 +20,8 @@ Movie::Movie(const host::Ref<mold::MovieMold>& src, double frameRate, Library& l
       mPlayTime(std::numeric_limits<double>::quiet_NaN()) {
   setName(src->id.value_or(""));
   mLabels = src->labels;
+  if (src->labelValues && mLabels && src->labelValues->size() == mLabels->size())
+    mLabelValues = src->labelValues;
   mFrameRate = frameRate;
   if (src->flipbook()) {
     mLayers.push_back(createLayer(*this, src->layers[0], library, true));
@@ -194,7 +196,12 @@ void Movie::emitLabels(int32_t first, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     if (mPendingFrame != NO_FRAME) return;
     if (frame >= 0 && size_t(frame) < mLabels->size()) {
-      if (const auto& list = (*mLabels)[frame]) {
+      if (mLabelValues) {
+        for (const host::Value& label : (*mLabelValues)[frame]) {
+          mLabelPassed->emit(label);
+          if (mPendingFrame != NO_FRAME) return;
+        }
+      } else if (const auto& list = (*mLabels)[frame]) {
         for (const std::string& label : *list) {
           mLabelPassed->emit(host::Value(label));
           if (mPendingFrame != NO_FRAME) return;

@@ -97,6 +97,7 @@ class Movie : public engine::display::Sprite, public engine::animation::IAnimata
   int32_t mNumFrames = 0;
   double mFrameRate = 0;
   std::shared_ptr<const mold::MovieMold::Labels> mLabels;
+  std::shared_ptr<const mold::MovieMold::LabelValues> mLabelValues;
   bool mSkipAdvanceTime = false;
 
   // Scratch of getBounds for a movie showing nothing.

@@ -34,6 +34,7 @@ void MovieMold::fillLabels() {
   const int32_t n = frames();
   auto table = std::make_shared<Labels>(size_t(std::max(n, 0)));
   labels = table;
+  labelValues = nullptr;
   if (n <= 0) return;
   (*table)[0] = std::vector<std::string>{kFirstFrame};
   if (n > 1) (*table)[n - 1] = std::vector<std::string>{};
@@ -48,6 +49,10 @@ void MovieMold::fillLabels() {
       entry->push_back(*kf->label);
     }
   }
+  auto values = std::make_shared<LabelValues>(table->size());
+  for (size_t frame = 0; frame < table->size(); ++frame)
+    if (const auto& list = (*table)[frame]) (*values)[frame].assign(list->begin(), list->end());
+  labelValues = values;
 }
 
 host::Ref<MovieMold> MovieMold::scale(double scale) const {

@@ -24,6 +24,12 @@ class MovieMold : public host::Object {
   // None until fillLabels runs; movies share the table (they never change it).
   std::shared_ptr<const Labels> labels;
 
+  // internal:
+  // The same table with each label as a host value, made by fillLabels so
+  // that announcing a label copies nothing.
+  using LabelValues = std::vector<std::vector<host::Value>>;
+  std::shared_ptr<const LabelValues> labelValues;
+
   // The largest frame count of the layers; 0 without layers.
   int32_t frames() const;
   // The first layer's flipbook flag; false without layers.
