@@ -318,6 +318,28 @@ TEST_F(LibraryLoaderTest, ALibraryWithoutTextureGroupsHasMoviesOnly) {
   EXPECT_THROW(lib->createImage("dot"), host::Error);
 }
 
+TEST_F(LibraryLoaderTest, LoadsOnOneExecutorRunInTurnAndAShutDownOneRefusesAtOnce) {
+  auto exec = host::make<reel::executor::Executor>(1);
+  auto loader = host::make<LibraryLoader>();
+  loader->setExecutor(exec).setScaleFactor(2);
+  std::vector<std::string> done;
+  Ref<Future> a = loader->loadBytes(zipOf(pngLibrary()));
+  Ref<Future> b = loader->loadBytes(zipOf({{"version", text("2")}}));
+  a->completed()->connect(host::Function([&] { done.push_back("a"); }));
+  b->completed()->connect(host::Function([&] { done.push_back("b"); }));
+  settle(b);
+  EXPECT_EQ(done, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(a->isSuccessful());
+  EXPECT_EQ(failureText(b), "Error: library.json missing from zip");
+  exec->shutdown();
+  try {
+    loader->loadBytes(zipOf(pngLibrary()));
+    ADD_FAILURE() << "a shut-down executor took the load";
+  } catch (const host::Error& e) {
+    EXPECT_EQ(e.message(), "Submission to a shutdown executor!");
+  }
+}
+
 // star.zip was packed by `zip` from a folder (fixtures/movies/make-fixtures.sh).
 TEST_F(LibraryLoaderTest, ArchiveOfTheZipToolFromTheApplicationFolder) {
   const auto previous = host::filesystem::ApplicationFolder::path();
