@@ -286,7 +286,9 @@ TEST(GeneratedAssets, TheSameSourceGivesTheSameBytesAndAFailedRunLeavesNothing) 
   fs::remove_all(root);
   fs::create_directories(root);
   const std::string again = (root / "assets").string();
-  ASSERT_EQ(std::system((std::string(HK_ASSETGEN) + " --out '" + again + "'").c_str()), 0);
+  const std::string content = " --content '" HK_SOURCE_DIR "/content'";
+  ASSERT_EQ(std::system((std::string(HK_ASSETGEN) + " --out '" + again + "'" + content).c_str()),
+            0);
   const std::string manifest = readFile(kAssets / "manifest.txt");
   EXPECT_EQ(readFile(fs::path(again) / "manifest.txt"), manifest);
   size_t files = 0;
@@ -294,8 +296,8 @@ TEST(GeneratedAssets, TheSameSourceGivesTheSameBytesAndAFailedRunLeavesNothing) 
   for (std::string path, size; lines >> path >> size; ++files)
     EXPECT_TRUE(readFile(kAssets / path) == readFile(fs::path(again) / path)) << path;
   EXPECT_GT(files, 30u);
-  size_t onDisk = 0;  // in the generator's folders (the configuration archive is not its)
-  for (const char* folder : {"art_ios", "ani", "extra", "ptc", "sound", "splash"})
+  size_t onDisk = 1;  // the configuration archive, and everything in the generator's folders
+  for (const char* folder : {"art_ios", "ani", "extra", "ptc", "sound", "splash", "zips"})
     for (const auto& entry : fs::recursive_directory_iterator(kAssets / folder))
       onDisk += entry.is_regular_file();
   EXPECT_EQ(onDisk, files) << "the manifest lists every file of the generator's folders";
@@ -303,9 +305,9 @@ TEST(GeneratedAssets, TheSameSourceGivesTheSameBytesAndAFailedRunLeavesNothing) 
   // a run that cannot write fails with status 1 and leaves no partial folder behind
   const fs::path blocked = root / "file";
   std::ofstream(blocked) << "x";
-  const int status = std::system(
-      (std::string(HK_ASSETGEN) + " --out '" + (blocked / "assets").string() + "' 2>/dev/null")
-          .c_str());
+  const int status = std::system((std::string(HK_ASSETGEN) + " --out '" +
+                                  (blocked / "assets").string() + "'" + content + " 2>/dev/null")
+                                     .c_str());
   EXPECT_EQ(WEXITSTATUS(status), 1);
   std::vector<std::string> left;
   for (const auto& entry : fs::directory_iterator(root)) left.push_back(entry.path().filename());

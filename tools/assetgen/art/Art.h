@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "assetgen/Image.h"
+#include "assetgen/MovieLibrary.h"
+#include "assetgen/PackageBuilder.h"
 #include "assetgen/Paint.h"
 #include "assetgen/TextureStore.h"
 
@@ -25,6 +27,10 @@ struct ArtSet {
     std::vector<uint8_t> bytes;
   };
   std::vector<File> files;
+  // Symbol packages, each written to art_ios/1x/<name>/.
+  std::vector<assetgen::PackageBuilder> packages;
+  // Timeline-movie libraries with the archive path each is written to.
+  std::vector<std::pair<std::string, assetgen::MovieLibrary>> libraries;
   // Loose pictures also shown on the contact sheet.
   std::vector<std::pair<std::string, Image>> loosePictures;
 
@@ -55,6 +61,17 @@ inline const Color night = assetgen::hex(0x2a2350);
 inline const Color skin = assetgen::hex(0xf2c49b);
 }  // namespace palette
 
+// What the art takes from the authored content: the chapter titles (the strip's name
+// images), the speakers of the talks (portrait frames) and the chests' lists (the chest
+// popup's width).
+struct Content {
+  std::vector<std::string> chapterNames;  // chapters 1-7 in order
+  int highestSpeaker = 1;                 // largest "npc" of the talk table
+  size_t longestChest = 0;                // most skills in one chest
+};
+// Reads content/tables; throws naming the file when a table is missing or unreadable.
+Content readContent(const std::string& contentDir);
+
 // The element colour of skill type 8-11.
 Color elementColor(int type);
 
@@ -66,5 +83,9 @@ void drawScenes(ArtSet& set);  // backgrounds, front pictures, battle strip, tut
 void drawPopups(ArtSet& set);  // result star-burst, new-chapter ribbons
 void makeSounds(ArtSet& set);  // the fourteen sounds
 void makeParticles(ArtSet& set);  // particle configurations with their textures
+void buildScreenPackages(ArtSet& set, const Content& content);  // compoents, effect, maps
+void buildPanelPackages(ArtSet& set, const Content& content);   // the popups' packages
+void buildMovieLibraries(ArtSet& set);  // battle, fontEffect and star archives
+void buildSplashPieces(ArtSet& set);    // the parts of the native loading screen
 
 }  // namespace art

@@ -462,13 +462,8 @@ Image splashLoading() {
   cairo_rectangle(cr, 0, 0, kW, kH);
   setColor(cr, hex(0x1c1440, 0.55));
   cairo_fill(cr);
-  text(cr, "marrowick", 84, 320, 360, palette::gold, hex(0x3a1a5a), 6);
-  // the loading bar's frame (the bar itself is revealed over 552 points by a mask)
-  roundedRect(cr, 34, 880, 572, 40, 20);
-  body(cr, darker(palette::wood, 0.3), 34, 880, 572, 40, 3);
-  roundedRect(cr, 44, 889, 552, 22, 11);
-  setColor(cr, hex(0x1c1440, 0.8));
-  cairo_fill(cr);
+  // The title, the bar's frame, the bar and the words are pieces of their own (Splash.cpp)
+  // laid over this ground.
   return img;
 }
 

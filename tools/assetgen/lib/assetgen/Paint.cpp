@@ -159,6 +159,8 @@ const std::string& cjkFontPath() {
 
 namespace {
 
+FT_Face ftFace = nullptr;
+
 cairo_font_face_t* cjkFace() {
   static std::once_flag once;
   static cairo_font_face_t* face = nullptr;
@@ -166,7 +168,6 @@ cairo_font_face_t* cjkFace() {
     if (cjkFontPath().empty())
       throw std::runtime_error("the embedded CJK font (fonts-wqy-microhei) is not installed");
     static FT_Library library;
-    static FT_Face ftFace;
     if (FT_Init_FreeType(&library) != 0 ||
         FT_New_Face(library, cjkFontPath().c_str(), 0, &ftFace) != 0)
       throw std::runtime_error("cannot open " + cjkFontPath());
@@ -175,10 +176,37 @@ cairo_font_face_t* cjkFace() {
   return face;
 }
 
+// The next code point of UTF-8 text (malformed bytes read as U+FFFD).
+char32_t nextCodePoint(const std::string& s, size_t& i) {
+  unsigned char c = s[i++];
+  int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
+  if (extra < 0) return 0xfffd;
+  char32_t cp = extra == 0 ? c : c & (0x3f >> extra);
+  for (int k = 0; k < extra; ++k) {
+    if (i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xc0) != 0x80) return 0xfffd;
+    cp = (cp << 6) | (static_cast<unsigned char>(s[i++]) & 0x3f);
+  }
+  return cp;
+}
+
 }  // namespace
+
+std::string missingGlyph(const std::string& utf8) {
+  cjkFace();
+  for (size_t i = 0; i < utf8.size();) {
+    size_t start = i;
+    char32_t cp = nextCodePoint(utf8, i);
+    if (cp == '\n' || cp == '\r') continue;
+    if (cp == 0xfffd || FT_Get_Char_Index(ftFace, cp) == 0) return utf8.substr(start, i - start);
+  }
+  return {};
+}
 
 void text(cairo_t* cr, const std::string& utf8, double size, double cx, double y, const Color& fill,
           const Color& stroke, double outlineWidth, bool bold) {
+  if (std::string missing = missingGlyph(utf8); !missing.empty())
+    throw std::runtime_error("the embedded font has no glyph for '" + missing + "' in '" + utf8 +
+                             "'");
   cairo_save(cr);
   cairo_set_font_face(cr, cjkFace());
   cairo_set_font_size(cr, size);

@@ -49,6 +49,9 @@ void glow(cairo_t* cr, double cx, double cy, double r, const Color& c);
 // `outlineWidth` > 0.
 void text(cairo_t* cr, const std::string& utf8, double size, double cx, double y, const Color& fill,
           const Color& stroke, double outlineWidth, bool bold = true);
+// The first character of the text the embedded font has no glyph for (as UTF-8); empty
+// when it has them all. `text` refuses text with such a character.
+std::string missingGlyph(const std::string& utf8);
 // The font file every picture with words uses; empty when it is not installed.
 const std::string& cjkFontPath();
 
