@@ -33,6 +33,12 @@ function(hk_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  # The tests' own code is compiled lightly optimised in the release build: it is small
+  # beside the libraries it drives, and full optimisation of its many lambdas and
+  # assertions costs more build time than it saves in the run.
+  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   # The test environment goes in front of the executable, for the discovery and for each
   # test: an ENVIRONMENT list passed through gtest_discover_tests keeps only its first
   # variable.
