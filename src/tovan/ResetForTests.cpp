@@ -2,6 +2,7 @@
 
 #include "host/display/Stage.h"
 #include "tovan/engine/EngConstant.h"
+#include "tovan/engine/sym/Sym.h"
 #include "tovan/util/LSOManager.h"
 #include "tovan/util/Mobile.h"
 
@@ -11,6 +12,7 @@ void resetForTests() {
   engine::EngConstant::resetForTests();
   util::Mobile::_STAGE = nullptr;
   util::LSOManager::resetForTests();
+  engine::sym::Sym::resetForTests();
 }
 
 }  // namespace tovan

@@ -156,6 +156,24 @@ class DisplayObject : public events::EventDispatcher {
   // Writes the parent link without the cycle check (the quick child operations check first).
   void setParentLink(DisplayObjectContainer* value) { mParent = value; }
   void setIs3D(bool value) { mIs3D = value; }
+  // Raw placement writes for code that re-places many pooled objects every frame: the values
+  // go straight into the fields (skew as given, not reduced to -pi..pi) and the matrix is
+  // marked for recomputation, which gives the same picture as the setters.
+  void setPositionRaw(double x, double y) {
+    mX = x;
+    mY = y;
+    mOrientationChanged = true;
+  }
+  void setScaleRaw(double scaleX, double scaleY) {
+    mScaleX = scaleX;
+    mScaleY = scaleY;
+    mOrientationChanged = true;
+  }
+  void setSkewRaw(double skewX, double skewY) {
+    mSkewX = skewX;
+    mSkewY = skewY;
+    mOrientationChanged = true;
+  }
 
  protected:
   DisplayObject();
