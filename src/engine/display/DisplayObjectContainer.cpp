@@ -375,9 +375,10 @@ void DisplayObjectContainer::removeQuickChild(const Ref<DisplayObject>& child) {
 }
 
 void DisplayObjectContainer::clearChild() {
-  std::vector<Ref<DisplayObject>> old;
-  old.swap(mChildren);
-  for (Ref<DisplayObject>& child : old) child->setParentLink(nullptr);
+  // The list keeps its storage: clips clear and refill it on every frame without allocating.
+  // The children are held until their links are cleared, so none dies while still linked.
+  for (Ref<DisplayObject>& child : mChildren) child->setParentLink(nullptr);
+  mChildren.clear();
 }
 
 }  // namespace engine::display

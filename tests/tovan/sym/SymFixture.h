@@ -25,6 +25,12 @@ namespace symtest {
 using host::Ref;
 using tovan::engine::sym::Sym;
 
+// The package bytes of a JSON document (kind tables missing from it are written empty).
+inline Ref<host::utils::ByteArray> packJson(std::string_view json) {
+  auto bytes = assetgen::packSymbolData(nlohmann::ordered_json::parse(json));
+  return host::make<host::utils::ByteArray>(std::span<const uint8_t>(bytes));
+}
+
 class SymTest : public testsupport::EngineOnGpuTest {
  protected:
   void SetUp() override {
@@ -54,11 +60,7 @@ class SymTest : public testsupport::EngineOnGpuTest {
     assets->addTexture(name, engine::textures::Texture::fromColor(w, h, argb));
   }
 
-  // The package bytes of a JSON document (kind tables missing from it are written empty).
-  static Ref<host::utils::ByteArray> pack(std::string_view json) {
-    auto bytes = assetgen::packSymbolData(nlohmann::ordered_json::parse(json));
-    return host::make<host::utils::ByteArray>(std::span<const uint8_t>(bytes));
-  }
+  static Ref<host::utils::ByteArray> pack(std::string_view json) { return packJson(json); }
   // Bytes zlib-compressed as they are, for documents the writer would refuse.
   static Ref<host::utils::ByteArray> zlibOf(std::string_view raw) {
     auto bytes = host::make<host::utils::ByteArray>(
