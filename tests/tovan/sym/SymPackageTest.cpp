@@ -197,6 +197,8 @@ TEST_F(SymTest, BuildsEachKindByName) {
   auto shape = sym->createShapeImage("shape_tile");
   EXPECT_EQ(shape->classLink, "shape_tile");
   EXPECT_EQ(shape->smoothing(), "none");
+  // The playing clips and their package hold each other until the package is disposed.
+  sym->dispose();
 }
 
 TEST_F(SymTest, AFailedCreateLeavesThePackageUsable) {
