@@ -4,12 +4,15 @@
 #include "widgets/controls/Check.h"
 #include "widgets/controls/LayoutGroup.h"
 #include "widgets/controls/ProgressBar.h"
+#include "widgets/controls/SimpleScrollBar.h"
 #include "widgets/controls/TabBar.h"
 #include "widgets/controls/ToggleButton.h"
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/core/WidgetControl.h"
 #include "widgets/display/Scale3Image.h"
 #include "widgets/display/Scale9Image.h"
+#include "widgets/events/ExclusiveTouch.h"
+#include "widgets/system/DeviceCapabilities.h"
 
 namespace widgets {
 
@@ -24,6 +27,9 @@ void resetForTests() {
   controls::ProgressBar::resetForTests();
   controls::LayoutGroup::resetForTests();
   controls::TabBar::resetForTests();
+  controls::SimpleScrollBar::resetForTests();
+  events::ExclusiveTouch::resetForTests();
+  system::DeviceCapabilities::resetForTests();
 }
 
 }  // namespace widgets

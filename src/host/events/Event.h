@@ -28,6 +28,8 @@ class Event : public Object {
   static constexpr std::string_view RESIZE = "resize";
   static constexpr std::string_view MOUSE_LEAVE = "mouseLeave";
   static constexpr std::string_view SOUND_COMPLETE = "soundComplete";
+  // The device turned; sent to the native stage.
+  static constexpr std::string_view ORIENTATION_CHANGE = "orientationChange";
 
   explicit Event(std::string type, bool bubbles = false, bool cancelable = false);
 

@@ -169,6 +169,8 @@ class WidgetControl : public engine::display::Sprite,
   // internal:
   const host::geom::Rectangle& hitArea() const { return _hitArea; }
   bool hasFocus() const { return _hasFocus; }
+  // Whether draw is running now.
+  bool isValidating() const { return _isValidating; }
   // Puts back the class-wide factories.
   static void resetForTests();
 
