@@ -1,11 +1,11 @@
-// The game's executable. Until the game exists its document class (AppDocument) starts the
-// engine on the design stage of 640 x 1136, stretched over the whole window, with a small scene
-// of the engine (DemoScene) as the main class. A fatal error of the engine is shown on its
-// overlay, written to stderr and ends the run with status 1.
+// The game's executable: it makes the game's document class (GameStart) and puts it on the
+// native stage, which starts the game: the splash, then the scenes. A fatal error of the engine
+// is shown on its overlay, written to stderr and ends the run with status 1.
 #include <iostream>
 #include <string>
 
-#include "AppDocument.h"
+#include "GameStart.h"
+#include "com/quillmoth/ResetForTests.h"
 #include "engine/core/Engine.h"
 #include "engine/events/Event.h"
 #include "host/core/Value.h"
@@ -15,21 +15,16 @@
 
 namespace {
 
-host::Ref<AppDocument> sDocument;
+host::Ref<GameStart> sDocument;
 host::Ref<engine::core::Engine> sEngine;
 bool sFatalError = false;
 
 void showEngine(host::display::Stage& stage, const host::runtime::AppOptions&) {
   using engine::events::Event;
-  stage.setAlign("TL");
-  stage.setScaleMode("noScale");
-  stage.setColor(0x000000);
-  stage.setFrameRate(30);
-
-  sDocument = host::make<AppDocument>();
+  sDocument = host::make<GameStart>();
   stage.addChild(sDocument);
-  sDocument->start();
   sEngine = sDocument->mEngine();
+  if (!sEngine) return;
   sEngine->addEventListener(Event::FATAL_ERROR,
                             host::Function([](Event*, const host::Value& message) {
                               std::cerr << "app: " << message.toString() << "\n";
@@ -41,6 +36,8 @@ void showEngine(host::display::Stage& stage, const host::runtime::AppOptions&) {
 
 int main(int argc, char** argv) {
   int status = host::runtime::runApp(argc, argv, showEngine, std::cout, std::cerr);
+  // The game's single instances let go of the scenes, layers and sounds they hold.
+  com::quillmoth::resetForTests();
   if (sEngine) {
     if (sFatalError && status == host::runtime::kExitSuccess) status = host::runtime::kExitFatal;
     sEngine->dispose();

@@ -42,7 +42,7 @@ app_case(screenshot_is_a_folder 2 "cannot write the screenshot .*: it is a folde
 app_case(screenshot_said_where 0 "saved the last frame to ${out}/shot.png"
   ARGS --headless --frames 2 --screenshot ${out}/shot.png)
 app_case(data_dir_is_a_file 2 "cannot keep the save data in .*: it is not a folder"
-  ARGS --headless --frames 1 --data-dir ${fixtures}/drag.txt)
+  ARGS --headless --frames 1 --data-dir ${fixtures}/start.txt)
 app_case(data_dir_made 0 "Initialization complete"
   ARGS --headless --frames 20 --data-dir ${out}/data/made/here)
 app_case(display_cannot_be_opened 0

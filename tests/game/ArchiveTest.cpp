@@ -7,23 +7,17 @@
 #include "com/quillmoth/data/ConfigArchive.h"
 #include "com/quillmoth/userData/EnemyFormationData.h"
 #include "host/utils/ByteArray.h"
+#include "support/GameScreen.h"
 #include "zipkit/zip/ZipReader.h"
 
 namespace {
+
+using testsupport::archiveOf;
 
 using com::quillmoth::data::BaseConfig;
 using com::quillmoth::data::ConfigArchive;
 using com::quillmoth::data::ConfigArchiveError;
 using com::quillmoth::data::XmlTables;
-
-host::Ref<host::utils::ByteArray> archiveOf(
-    const std::vector<std::pair<std::string, std::string>>& files) {
-  auto zip = host::make<zipkit::zip::ZipReader>();
-  for (const auto& [name, content] : files) zip->addFileFromString(name, content);
-  auto out = host::make<host::utils::ByteArray>();
-  zip->serialize(out.get());
-  return out;
-}
 
 host::Ref<host::utils::ByteArray> bytesOf(std::string_view text) {
   return host::make<host::utils::ByteArray>(

@@ -1,5 +1,15 @@
 #include "com/quillmoth/ResetForTests.h"
 
+#include "Assets.h"
+#include "com/quillmoth/common/Vars.h"
+#include "com/quillmoth/components/sound/SoundManager.h"
+#include "com/quillmoth/manager/AlertMgr.h"
+#include "com/quillmoth/manager/ContainerMgr.h"
+#include "com/quillmoth/manager/LoadingMgr.h"
+#include "com/quillmoth/manager/PopupMgr.h"
+#include "com/quillmoth/manager/SceneMgr.h"
+#include "com/quillmoth/ui/BaseLoaderCache.h"
+
 #include "com/quillmoth/components/utils/ShakeUtils.h"
 #include "com/quillmoth/data/BaseConfig.h"
 #include "com/quillmoth/game/S_GameInfo.h"
@@ -13,6 +23,15 @@
 namespace com::quillmoth {
 
 void resetForTests() {
+  manager::SceneMgr::resetForTests();
+  manager::PopupMgr::resetForTests();
+  manager::AlertMgr::resetForTests();
+  manager::LoadingMgr::resetForTests();
+  manager::ContainerMgr::resetForTests();
+  ui::BaseLoaderCache::resetForTests();
+  components::sound::SoundManager::resetForTests();
+  common::Vars::resetForTests();
+  Assets::resetForTests();
   data::BaseConfig::resetForTests();
   game::S_GameInfo::resetForTests();
   utils::FrameTickManager::resetForTests();

@@ -1,6 +1,9 @@
 #include "host/desktop/NativeApplication.h"
 
+#include <SDL.h>
+
 #include "host/core/ClassInfo.h"
+#include "host/core/Error.h"
 #include "host/events/Event.h"
 
 namespace host::desktop {
@@ -27,6 +30,19 @@ const ClassInfo& NativeApplication::staticClassInfo() {
 }
 
 const ClassInfo& NativeApplication::classInfo() const { return staticClassInfo(); }
+
+void NativeApplication::setSystemIdleMode(std::string_view value) {
+  if (value != "normal" && value != "keepAwake")
+    throw ArgumentError("Invalid system idle mode: \"" + std::string(value) + "\".");
+  mSystemIdleMode = std::string(value);
+  // Without a display (headless) there is no screen saver to hold off.
+  if (SDL_WasInit(SDL_INIT_VIDEO) == 0) return;
+  if (mSystemIdleMode == "keepAwake") {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
 
 void NativeApplication::raiseActivate() {
   dispatchEvent(make<events::Event>(std::string(events::Event::ACTIVATE)));

@@ -5,6 +5,9 @@
 // directly.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "host/events/EventDispatcher.h"
 
 namespace host::desktop {
@@ -17,6 +20,11 @@ class NativeApplication : public events::EventDispatcher {
   static const ClassInfo& staticClassInfo();
   const ClassInfo& classInfo() const override;
 
+  // "normal" lets the screen saver start when the user is idle; "keepAwake" keeps it off while
+  // the application runs. ArgumentError for any other value.
+  const std::string& systemIdleMode() const { return mSystemIdleMode; }
+  void setSystemIdleMode(std::string_view value);
+
   // internal:
   // Dispatch "activate" or "deactivate".
   void raiseActivate();
@@ -26,6 +34,9 @@ class NativeApplication : public events::EventDispatcher {
 
   // Use nativeApplication(); public only for host::make.
   NativeApplication() = default;
+
+ private:
+  std::string mSystemIdleMode = "normal";
 };
 
 }  // namespace host::desktop

@@ -41,6 +41,8 @@ const ClassInfo& DisplayObject::staticClassInfo() {
         t.add("rotation", &DisplayObject::rotation, &DisplayObject::setRotation);
         t.add("alpha", &DisplayObject::alpha, &DisplayObject::setAlpha);
         t.add("visible", &DisplayObject::visible, &DisplayObject::setVisible);
+        t.add("width", &DisplayObject::width, &DisplayObject::setWidth);
+        t.add("height", &DisplayObject::height, &DisplayObject::setHeight);
       });
   return info;
 }
@@ -100,6 +102,27 @@ void DisplayObject::setVisible(bool value) {
 double DisplayObject::width() const { return mapBounds(getBounds(this), transformMatrix()).width; }
 double DisplayObject::height() const {
   return mapBounds(getBounds(this), transformMatrix()).height;
+}
+
+// The scale is taken from the unscaled bounds, so a size of 0 can grow again.
+void DisplayObject::setWidth(double value) {
+  const double own = getBounds(this).width;
+  if (!(own > 0) || !std::isfinite(value)) return;
+  setScaleX(value / own);
+}
+
+void DisplayObject::setHeight(double value) {
+  const double own = getBounds(this).height;
+  if (!(own > 0) || !std::isfinite(value)) return;
+  setScaleY(value / own);
+}
+
+void DisplayObject::setMask(const Ref<DisplayObject>& value) {
+  if (value == mMask) return;
+  if (mMask) --mMask->mMaskUses;
+  mMask = value;
+  if (mMask) ++mMask->mMaskUses;
+  invalidate();
 }
 
 Stage* DisplayObject::stage() const {

@@ -55,6 +55,15 @@ class DisplayObject : public events::EventDispatcher {
   // The size of the bounds in the parent's space.
   virtual double width() const;
   virtual double height() const;
+  // Writing a size scales the object so its bounds in the parent's space take that size (the
+  // rotation left aside); an object without content keeps its scale.
+  void setWidth(double value);
+  void setHeight(double value);
+
+  // The object whose bounds clip this object's picture; null for none. A mask is not drawn
+  // itself.
+  const Ref<DisplayObject>& mask() const { return mMask; }
+  void setMask(const Ref<DisplayObject>& value);
 
   // A new transform object on each read; its colorTransform reads copy and
   // writes store a copy. The colour transform is kept, not drawn.
@@ -85,6 +94,8 @@ class DisplayObject : public events::EventDispatcher {
   // While its parent sends the removal events.
   bool isLeaving() const { return mLeaving; }
   void setLeaving(bool value) { mLeaving = value; }
+  // Serves as another object's mask.
+  bool isMask() const { return mMaskUses > 0; }
 
  protected:
   DisplayObject() = default;
@@ -96,7 +107,9 @@ class DisplayObject : public events::EventDispatcher {
   double mX = 0, mY = 0, mScaleX = 1, mScaleY = 1, mRotation = 0, mAlpha = 1;
   bool mVisible = true;
   bool mLeaving = false;
+  int mMaskUses = 0;
   DisplayObjectContainer* mParent = nullptr;
+  Ref<DisplayObject> mMask;
   Ref<geom::ColorTransform> mColorTransform;  // null: identity
 };
 

@@ -124,4 +124,22 @@ bool DisplayObjectContainer::contains(const DisplayObject* child) const {
   return false;
 }
 
+Ref<DisplayObject> DisplayObjectContainer::getChildByName(std::string_view name) const {
+  for (const Ref<DisplayObject>& child : mChildren) {
+    if (child->name() == name) return child;
+  }
+  return nullptr;
+}
+
+void DisplayObjectContainer::removeChildren(int32_t beginIndex, int32_t endIndex) {
+  if (mChildren.empty() && beginIndex == 0) return;
+  const int32_t last = std::min(endIndex, numChildren() - 1);
+  if (beginIndex < 0 || beginIndex >= numChildren() || last < beginIndex)
+    throw runtime_errors::indexOutOfRange(beginIndex, numChildren());
+  // From the top down, so the indices of the rest stay put; listeners may move children.
+  for (int32_t i = last; i >= beginIndex; --i) {
+    if (i < numChildren()) removeChildAt(i);
+  }
+}
+
 }  // namespace host::display

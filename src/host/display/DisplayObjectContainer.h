@@ -39,6 +39,14 @@ class DisplayObjectContainer : public InteractiveObject {
   int32_t getChildIndex(const DisplayObject* child) const;
   // Whether `child` is this container or inside it.
   bool contains(const DisplayObject* child) const;
+  // The first child of that name, or null.
+  Ref<DisplayObject> getChildByName(std::string_view name) const;
+  // Removes the children from beginIndex to endIndex, both included (to the last child when
+  // endIndex is past it); RangeError for a range that does not lie in the list.
+  void removeChildren(int32_t beginIndex = 0, int32_t endIndex = 0x7FFFFFFF);
+  // False: mouse events on the children target this container instead.
+  bool mouseChildren() const { return mMouseChildren; }
+  void setMouseChildren(bool value) { mMouseChildren = value; }
 
   // internal:
   const std::vector<Ref<DisplayObject>>& children() const { return mChildren; }
@@ -48,6 +56,7 @@ class DisplayObjectContainer : public InteractiveObject {
 
  private:
   std::vector<Ref<DisplayObject>> mChildren;
+  bool mMouseChildren = true;
 };
 
 }  // namespace host::display

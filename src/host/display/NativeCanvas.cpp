@@ -1,6 +1,7 @@
 #include "host/display/NativeCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace host::display {
 
@@ -17,7 +18,9 @@ uint32_t toByte(double v) {
 NativeCanvas::NativeCanvas(int width, int height, uint32_t argb)
     : mWidth(std::max(0, width)),
       mHeight(std::max(0, height)),
-      mPixels(static_cast<size_t>(mWidth) * mHeight, argb) {}
+      mPixels(static_cast<size_t>(mWidth) * mHeight, argb),
+      mClipX1(mWidth),
+      mClipY1(mHeight) {}
 
 NativeCanvas::Span NativeCanvas::cover(const geom::Rectangle& r, const geom::Matrix& m) const {
   double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
@@ -38,8 +41,22 @@ NativeCanvas::Span NativeCanvas::cover(const geom::Rectangle& r, const geom::Mat
           clampTo(std::ceil(maxX), mWidth), clampTo(std::ceil(maxY), mHeight)};
 }
 
+geom::Rectangle NativeCanvas::clip() const {
+  return geom::Rectangle(mClipX0, mClipY0, mClipX1 - mClipX0, mClipY1 - mClipY0);
+}
+
+void NativeCanvas::setClip(const geom::Rectangle& canvasRect) {
+  auto edge = [](double v, int limit) {
+    return static_cast<int>(std::clamp(std::round(v), 0.0, static_cast<double>(limit)));
+  };
+  mClipX0 = edge(canvasRect.x, mWidth);
+  mClipY0 = edge(canvasRect.y, mHeight);
+  mClipX1 = std::max(mClipX0, edge(canvasRect.x + canvasRect.width, mWidth));
+  mClipY1 = std::max(mClipY0, edge(canvasRect.y + canvasRect.height, mHeight));
+}
+
 void NativeCanvas::blend(int x, int y, double r, double g, double b, double a) {
-  if (x < 0 || y < 0 || x >= mWidth || y >= mHeight) return;
+  if (x < mClipX0 || y < mClipY0 || x >= mClipX1 || y >= mClipY1) return;
   uint32_t& p = mPixels[static_cast<size_t>(y) * mWidth + x];
   const double keep = 1.0 - a;
   p = toByte(a + channel(p, 24) * keep) << 24 | toByte(r + channel(p, 16) * keep) << 16 |

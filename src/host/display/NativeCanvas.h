@@ -38,6 +38,11 @@ class NativeCanvas {
   // Blends a premultiplied colour of the given coverage (0 to 1) over one pixel.
   void blend(int x, int y, double r, double g, double b, double a);
 
+  // Pixels outside the clip (canvas pixels, whole ones covered by the rectangle) stay as they
+  // are; the whole canvas at first.
+  geom::Rectangle clip() const;
+  void setClip(const geom::Rectangle& canvasRect);
+
  private:
   struct Span {
     int x0, y0, x1, y1;  // x1, y1 exclusive; empty when x0 >= x1 or y0 >= y1
@@ -47,6 +52,7 @@ class NativeCanvas {
 
   int mWidth, mHeight;
   std::vector<uint32_t> mPixels;
+  int mClipX0 = 0, mClipY0 = 0, mClipX1, mClipY1;
 };
 
 template <class Inside>

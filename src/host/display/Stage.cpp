@@ -16,17 +16,35 @@ namespace {
 
 void drawTree(const DisplayObject& object, NativeCanvas& canvas, const geom::Matrix& parent,
               double parentAlpha) {
-  if (!object.visible()) return;
+  if (!object.visible() || object.isMask()) return;
   const double alpha = parentAlpha * std::clamp(object.alpha(), 0.0, 1.0);
   if (!(alpha > 0)) return;
   geom::Matrix m = object.transformMatrix();
   m.concat(parent);
+  // A mask clips to its bounds on the canvas, within any clip already set.
+  const geom::Rectangle outerClip = canvas.clip();
+  if (const Ref<DisplayObject>& mask = object.mask()) {
+    geom::Rectangle bounds = mask->getBounds(nullptr);
+    geom::Matrix toCanvas = mask->concatenatedMatrix();
+    const geom::Point corners[4] = {
+        toCanvas.transformPoint({bounds.x, bounds.y}),
+        toCanvas.transformPoint({bounds.x + bounds.width, bounds.y}),
+        toCanvas.transformPoint({bounds.x, bounds.y + bounds.height}),
+        toCanvas.transformPoint({bounds.x + bounds.width, bounds.y + bounds.height})};
+    double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+    for (const geom::Point& p : corners) {
+      x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+      x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+    }
+    canvas.setClip(outerClip.intersection(geom::Rectangle(x0, y0, x1 - x0, y1 - y0)));
+  }
   object.drawContent(canvas, m, alpha);
   if (auto* container = dynamic_cast<const DisplayObjectContainer*>(&object)) {
     // Held: drawing runs no listeners, but the list must not move under the walk.
     const std::vector<Ref<DisplayObject>> children = container->children();
     for (const Ref<DisplayObject>& child : children) drawTree(*child, canvas, m, alpha);
   }
+  if (object.mask()) canvas.setClip(outerClip);
 }
 
 bool showsAnything(const DisplayObject& object) {
@@ -40,7 +58,49 @@ bool showsAnything(const DisplayObject& object) {
   return false;
 }
 
+// What a mouse hit on `object` found: whether its picture is under the point, and the object
+// that takes the event (null when only objects that take none are under it).
+struct Hit {
+  bool hit = false;
+  InteractiveObject* target = nullptr;
+};
+
+Hit hitNative(DisplayObject& object, const geom::Point& stagePoint) {
+  if (!object.visible() || object.isMask()) return {};
+  auto* interactive = dynamic_cast<InteractiveObject*>(&object);
+  InteractiveObject* self = interactive && interactive->mouseEnabled() ? interactive : nullptr;
+  if (auto* container = dynamic_cast<DisplayObjectContainer*>(&object)) {
+    const std::vector<Ref<DisplayObject>> children = container->children();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+      const Hit hit = hitNative(**it, stagePoint);
+      if (!hit.hit) continue;
+      if (hit.target && container->mouseChildren()) return hit;
+      // A picture that takes no event itself leaves it to this container; a container that
+      // takes none either lets it through to what lies beneath.
+      if (self) return {true, self};
+    }
+  }
+  const geom::Rectangle content = object.contentBounds();
+  if (content.isEmpty()) return {};
+  geom::Matrix toLocal = object.concatenatedMatrix();
+  toLocal.invert();
+  const geom::Point local = toLocal.transformPoint(stagePoint);
+  if (!content.contains(local.x, local.y)) return {};
+  if (interactive && !self) return {};  // not mouse enabled: transparent
+  return {true, self};
+}
+
 }  // namespace
+
+Ref<InteractiveObject> Stage::mouseTarget(double x, double y) {
+  const std::vector<Ref<DisplayObject>> list = children();
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    const Hit hit = hitNative(**it, geom::Point(x, y));
+    if (hit.target) return Ref<InteractiveObject>(hit.target);
+    if (hit.hit) break;  // a picture right on the stage: the stage's
+  }
+  return Ref<InteractiveObject>(this);
+}
 
 Stage::Stage(int32_t width, int32_t height)
     : mStageWidth(std::max(1, width)), mStageHeight(std::max(1, height)) {

@@ -92,6 +92,9 @@ class Stage : public DisplayObjectContainer {
   bool hasVisibleNativeContent() const;
   // Draws the native display list onto the canvas (stage pixels).
   void drawNativeList(NativeCanvas& canvas) const;
+  // The deepest object of the native list under the stage point that takes mouse events (by
+  // the objects' content bounds, mouseEnabled and mouseChildren); the stage when none does.
+  Ref<InteractiveObject> mouseTarget(double x, double y);
   // Draws each visible GPU surface's back buffer at the surface's position.
   void drawGpuSurfaces(NativeCanvas& canvas) const;
   // The whole picture in stage pixels, opaque: colour, GPU surfaces, native display list.

@@ -14,6 +14,7 @@ namespace host::events {
 
 class MouseEvent : public Event {
  public:
+  static constexpr std::string_view CLICK = "click";
   static constexpr std::string_view MOUSE_DOWN = "mouseDown";
   static constexpr std::string_view MOUSE_MOVE = "mouseMove";
   static constexpr std::string_view MOUSE_UP = "mouseUp";

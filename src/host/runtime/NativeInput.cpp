@@ -1,5 +1,6 @@
 #include "host/runtime/NativeInput.h"
 
+#include "host/display/InteractiveObject.h"
 #include "host/display/Stage.h"
 #include "host/events/KeyboardEvent.h"
 #include "host/events/MouseEvent.h"
@@ -20,6 +21,19 @@ void NativeInput::sendMouse(std::string_view type, double x, double y, bool butt
                             int32_t delta) {
   mStage->dispatchEvent(make<events::MouseEvent>(std::string(type), true, false, x, y, ctrlKey(),
                                                  mAlt, mShift, buttonDown, delta));
+  // A press and a release on one object of the native list click it; the click bubbles.
+  if (type == events::MouseEvent::MOUSE_DOWN) {
+    mPressTarget = mStage->mouseTarget(x, y);
+  } else if (type == events::MouseEvent::MOUSE_UP) {
+    Ref<display::InteractiveObject> pressed = mPressTarget.lock();
+    mPressTarget = nullptr;
+    Ref<display::InteractiveObject> target = mStage->mouseTarget(x, y);
+    if (pressed && pressed == target && target->stage()) {
+      target->dispatchEvent(make<events::MouseEvent>(std::string(events::MouseEvent::CLICK), true,
+                                                     false, x, y, ctrlKey(), mAlt, mShift, false,
+                                                     0));
+    }
+  }
 }
 
 void NativeInput::sendTouch(Phase phase, int32_t id, bool primary, double x, double y,

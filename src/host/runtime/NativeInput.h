@@ -19,6 +19,7 @@
 #include <set>
 
 #include "host/core/Object.h"
+#include "host/display/InteractiveObject.h"
 
 namespace host::display {
 class Stage;
@@ -69,6 +70,8 @@ class NativeInput {
                  double sizeX, double sizeY);
 
   Ref<display::Stage> mStage;
+  // The object a press went down on: a release on the same object clicks it.
+  Weak<display::InteractiveObject> mPressTarget;
   bool mButtonDown = false;
   bool mMouseTouching = false;  // the button made touch point kMouseTouchPointID
   std::set<int32_t> mFingers;

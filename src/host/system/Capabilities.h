@@ -16,6 +16,8 @@ class Capabilities {
   // Platform code, a space, the version numbers: "LNX 17,0,0,0".
   static std::string version();
   static std::string playerType() { return "Desktop"; }
+  // The maker of the runtime for this platform: "Linux" here.
+  static std::string manufacturer() { return "Linux"; }
   static bool isDebugger() { return false; }
   // Dots per inch of the screen the window is on; 72 until the window says.
   static int32_t screenDPI();

@@ -1,0 +1,24 @@
+// The game's small globals: the native stage (set by the document class) and the design size.
+#pragma once
+
+#include "host/core/Object.h"
+#include "host/display/Stage.h"
+
+namespace com::quillmoth::common {
+
+class Vars {
+ public:
+  static constexpr double STAGE_WIDTH = 640;
+  static constexpr double STAGE_HEIGHT = 1136;
+
+  // The single instance, made on first use.
+  static Vars* get();
+
+  host::Ref<host::display::Stage> stage;
+  // Whether the host's device-manufacturer text contains "iOS".
+  bool isIOS() const;
+
+  static void resetForTests();
+};
+
+}  // namespace com::quillmoth::common
