@@ -44,7 +44,10 @@ host::Ref<engine::utils::AssetManager>& sharedOtherAssets() {
 
 engine::utils::AssetManager* Assets::otherAssets() {
   host::Ref<engine::utils::AssetManager>& manager = sharedOtherAssets();
-  if (!manager) manager = host::make<engine::utils::AssetManager>(1, false);
+  if (!manager) {
+    manager = host::make<engine::utils::AssetManager>(1, false);
+    manager->setVerbose(false);  // one line per file would bury the app's own messages
+  }
   return manager.get();
 }
 
@@ -65,6 +68,6 @@ host::Ref<engine::display::DisplayObject> Assets::compoentsImage(std::string_vie
 
 void Assets::resetForTests() {
   archiveForTests() = nullptr;
-  if (sharedOtherAssets()) sharedOtherAssets()->purge();
+  // Dropped, not purged: a load still running holds what it made until it ends.
   sharedOtherAssets() = nullptr;
 }

@@ -48,6 +48,17 @@ struct State {
   uint64_t nextSequence = 0;
   std::unordered_map<uint32_t, Entry> entries;
   std::map<std::pair<double, uint64_t>, uint32_t> order;
+
+  State() = default;
+  State& operator=(State&&) = default;
+  // At the process's end: callbacks may hold objects (a load still running) whose destructors
+  // cancel their own entries, so they are destroyed while the maps are still whole.
+  ~State() {
+    auto pending = std::move(entries);
+    entries.clear();
+    order.clear();
+    pending.clear();
+  }
 };
 
 State& state() {
