@@ -6,6 +6,7 @@
 
 #include "GameStart.h"
 #include "com/quillmoth/ResetForTests.h"
+#include "com/tweenkit/TweenRuntime.h"
 #include "engine/core/Engine.h"
 #include "engine/events/Event.h"
 #include "host/core/Value.h"
@@ -36,8 +37,10 @@ void showEngine(host::display::Stage& stage, const host::runtime::AppOptions&) {
 
 int main(int argc, char** argv) {
   int status = host::runtime::runApp(argc, argv, showEngine, std::cout, std::cerr);
-  // The game's single instances let go of the scenes, layers and sounds they hold.
+  // The game's single instances let go of the scenes, layers and sounds they hold, and the
+  // tweening library of the tweens still running (they hold their targets).
   com::quillmoth::resetForTests();
+  com::tweenkit::resetForTests();
   if (sEngine) {
     if (sFatalError && status == host::runtime::kExitSuccess) status = host::runtime::kExitFatal;
     sEngine->dispose();

@@ -98,10 +98,12 @@ TEST(NativeInteractionTest, APressAndReleaseOnOneObjectClickItAndTheClickBubbles
 
   std::vector<std::string> clicks;
   auto listen = [&clicks](const Ref<DisplayObject>& o) {
-    o->addEventListener(events::MouseEvent::CLICK, Function([&clicks, o](events::Event* e) {
-                          auto* target = dynamic_cast<DisplayObject*>(e->target());
-                          clicks.push_back(o->name() + "<-" + (target ? target->name() : "?"));
-                        }));
+    auto* listener = o.get();  // held by the test; a Ref here would keep it alive for ever
+    o->addEventListener(
+        events::MouseEvent::CLICK, Function([&clicks, listener](events::Event* e) {
+          auto* target = dynamic_cast<DisplayObject*>(e->target());
+          clicks.push_back(listener->name() + "<-" + (target ? target->name() : "?"));
+        }));
   };
   listen(screen);
   listen(stage);

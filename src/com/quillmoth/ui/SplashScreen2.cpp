@@ -59,10 +59,11 @@ void SplashScreen2::iniAd() {
 }
 
 void SplashScreen2::initUI() {
-  if (!_stage) return;
-  if (host::Ref<DisplayObject> img = _stage->getChildByName("splashImg")) _stage->removeChild(img);
+  host::Ref<host::display::Stage> stage = _stage.lock();
+  if (!stage) return;
+  if (host::Ref<DisplayObject> img = stage->getChildByName("splashImg")) stage->removeChild(img);
   _splashScreen = host::Ref<host::display::MovieClip>(
-      dynamic_cast<host::display::MovieClip*>(_stage->getChildByName("splash").get()));
+      dynamic_cast<host::display::MovieClip*>(stage->getChildByName("splash").get()));
   if (!_splashScreen) return;
   _splashScreen->setVisible(true);
   host::display::DisplayObjectContainer* screen = _splashScreen.get();
@@ -108,9 +109,7 @@ void SplashScreen2::initXml() {
   onAllZipComplete();
 }
 
-void SplashScreen2::zipParsefail(const std::string& text) {
-  showFault("parseError: " + text);
-}
+void SplashScreen2::zipParsefail(const std::string& text) { showFault("parseError: " + text); }
 
 void SplashScreen2::onAllZipComplete() { initAssets(); }
 
@@ -174,8 +173,8 @@ void SplashScreen2::assetsComplete() {
 void SplashScreen2::initData() {
   // Both callbacks run before login returns; the first run is marked once it is done.
   if (!LSOManager::has("tarnholt")) {
-    manager::NetManager::get().login(
-        true, host::Function([]() { LSOManager::put("tarnholt", true); }));
+    manager::NetManager::get().login(true,
+                                     host::Function([]() { LSOManager::put("tarnholt", true); }));
   } else {
     manager::NetManager::get().login(false, host::Function([]() {}));
   }
@@ -213,7 +212,8 @@ void SplashScreen2::start(host::events::MouseEvent*) {
 void SplashScreen2::showFault(const std::string& message) {
   host::trace("SplashScreen2: " + message);
   if (_loadingTxt) {
-    const std::string shown = _loadingTxt->text().empty() ? message : _loadingTxt->text() + "\n" + message;
+    const std::string shown =
+        _loadingTxt->text().empty() ? message : _loadingTxt->text() + "\n" + message;
     _loadingTxt->setText(shown);
     _loadingTxt->setVisible(true);
   }

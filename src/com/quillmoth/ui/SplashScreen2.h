@@ -49,7 +49,8 @@ class SplashScreen2 : public host::display::Sprite, public IUserInterface {
   void showFault(const std::string& message);
 
  private:
-  host::Ref<host::display::Stage> _stage;
+  // Weak: the splash stands on that stage, which holds it.
+  host::Weak<host::display::Stage> _stage;
   host::Ref<host::display::MovieClip> _splashScreen;
   host::Ref<host::text::TextField> _loadingTxt;
   host::Ref<host::display::DisplayObject> _loadingTxtMc, _loadingBg, _loadingBar, _maskMc;
