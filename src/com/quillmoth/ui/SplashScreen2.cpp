@@ -61,9 +61,10 @@ void SplashScreen2::iniAd() {
 void SplashScreen2::initUI() {
   host::Ref<host::display::Stage> stage = _stage.lock();
   if (!stage) return;
-  if (host::Ref<DisplayObject> img = stage->getChildByName("splashImg")) stage->removeChild(img);
+  // The native pictures the document class put on the stage (not symbols of a package).
+  if (host::Ref<DisplayObject> img = childOf(stage.get(), "splashImg")) stage->removeChild(img);
   _splashScreen = host::Ref<host::display::MovieClip>(
-      dynamic_cast<host::display::MovieClip*>(stage->getChildByName("splash").get()));
+      dynamic_cast<host::display::MovieClip*>(childOf(stage.get(), "splash").get()));
   if (!_splashScreen) return;
   _splashScreen->setVisible(true);
   host::display::DisplayObjectContainer* screen = _splashScreen.get();
