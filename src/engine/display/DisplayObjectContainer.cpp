@@ -62,6 +62,14 @@ void mergeSort(std::vector<Ref<DisplayObject>>& input,
   for (size_t i = 0; i < length; ++i) input[startIndex + i] = buffer[i];
 }
 
+// The child's index in a container's own list, whatever a subclass makes getChildIndex report
+// (a container may present another object's children as its own); -1 when absent.
+int indexIn(const std::vector<Ref<DisplayObject>>& children, const DisplayObject* child) {
+  for (size_t i = 0; i < children.size(); ++i)
+    if (children[i].get() == child) return static_cast<int>(i);
+  return -1;
+}
+
 }  // namespace
 
 DisplayObjectContainer::DisplayObjectContainer() = default;
@@ -153,7 +161,7 @@ Ref<DisplayObject> DisplayObjectContainer::removeChildAt(int index, bool dispose
   }
   // A listener may have moved the child into another container already; its link stays then.
   if (child->parent() == this) child->setParentLink(nullptr);
-  index = getChildIndex(child);
+  index = indexIn(mChildren, child.get());
   if (index >= 0) mChildren.erase(mChildren.begin() + index);
   if (dispose) child->dispose();
   return child;
@@ -179,13 +187,11 @@ Ref<DisplayObject> DisplayObjectContainer::getChildByName(std::string_view name)
 }
 
 int DisplayObjectContainer::getChildIndex(const Ref<DisplayObject>& child) const {
-  for (size_t i = 0; i < mChildren.size(); ++i)
-    if (mChildren[i] == child) return static_cast<int>(i);
-  return -1;
+  return indexIn(mChildren, child.get());
 }
 
 void DisplayObjectContainer::setChildIndex(const Ref<DisplayObject>& child, int index) {
-  int oldIndex = getChildIndex(child);
+  int oldIndex = indexIn(mChildren, child.get());
   if (oldIndex == index) return;
   if (oldIndex == -1) throw host::ArgumentError("Not a child of this container");
   Ref<DisplayObject> moved = mChildren[static_cast<size_t>(oldIndex)];
@@ -207,8 +213,10 @@ void DisplayObjectContainer::swapChildren(const Ref<DisplayObject>& child1,
 }
 
 void DisplayObjectContainer::swapChildrenAt(int index1, int index2) {
-  Ref<DisplayObject> child1 = getChildAt(index1);
-  Ref<DisplayObject> child2 = getChildAt(index2);
+  checkIndex(index1, static_cast<int>(mChildren.size()));
+  checkIndex(index2, static_cast<int>(mChildren.size()));
+  Ref<DisplayObject> child1 = mChildren[static_cast<size_t>(index1)];
+  Ref<DisplayObject> child2 = mChildren[static_cast<size_t>(index2)];
   mChildren[static_cast<size_t>(index1)] = child2;
   mChildren[static_cast<size_t>(index2)] = child1;
 }
@@ -367,7 +375,7 @@ Ref<DisplayObject> DisplayObjectContainer::addQuickChildAt(const Ref<DisplayObje
 }
 
 void DisplayObjectContainer::removeQuickChild(const Ref<DisplayObject>& child) {
-  int index = getChildIndex(child);
+  int index = indexIn(mChildren, child.get());
   if (index == -1) return;
   Ref<DisplayObject> removed = mChildren[static_cast<size_t>(index)];
   removed->setParentLink(nullptr);

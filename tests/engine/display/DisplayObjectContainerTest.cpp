@@ -215,6 +215,46 @@ TEST_F(DisplayObjectContainerTest, OrderOperations) {
   EXPECT_EQ(box->getChildByName(""), unnamed);
 }
 
+// A container that presents another container's children as its own through the lookups,
+// as a scrolling container presents its content.
+class Facade : public Box {
+ public:
+  explicit Facade(Ref<DisplayObjectContainer> content) : Box("facade"), mContent(content) {}
+  int getChildIndex(const Ref<DisplayObject>& child) const override {
+    return mContent->getChildIndex(child);
+  }
+  Ref<DisplayObject> getChildAt(int index) const override { return mContent->getChildAt(index); }
+
+ private:
+  Ref<DisplayObjectContainer> mContent;
+};
+
+TEST_F(DisplayObjectContainerTest, OwnListOperationsIgnoreRedirectedLookups) {
+  auto content = boxWithChildren({"x", "y"});
+  auto facade = host::make<Facade>(content);
+  auto a = host::make<Box>("a"), b = host::make<Box>("b"), c = host::make<Box>("c");
+  for (const Ref<Box>& child : {a, b, c}) facade->addChildAt(child, facade->numChildren());
+  // Own indices, whatever the lookups say.
+  facade->setChildIndex(c, 0);
+  facade->swapChildrenAt(1, 2);
+  std::vector<DisplayObject*> own;
+  auto ownList = [&] {
+    own.clear();
+    for (int i = 0; i < facade->numChildren(); ++i)
+      own.push_back(facade->DisplayObjectContainer::getChildAt(i).get());
+    return own;
+  };
+  EXPECT_EQ(ownList(), (std::vector<DisplayObject*>{c.get(), b.get(), a.get()}));
+  // Taken by another container: it leaves this list, and the content keeps its children.
+  auto other = host::make<Box>("other");
+  other->addChild(b);
+  EXPECT_EQ(ownList(), (std::vector<DisplayObject*>{c.get(), a.get()}));
+  EXPECT_EQ(names(*content), (Log{"x", "y"}));
+  facade->removeChildAt(1);
+  EXPECT_EQ(ownList(), (std::vector<DisplayObject*>{c.get()}));
+  EXPECT_EQ(a->parent(), nullptr);
+}
+
 TEST_F(DisplayObjectContainerTest, SortChildrenIsStable) {
   auto box = boxWithChildren({"b2", "a1", "b1", "a2", "c1"});
   box->sortChildren([](DisplayObject*, DisplayObject*) { return 0.0; });
