@@ -99,7 +99,7 @@ TEST_F(PlayerTest, StarsAndChestsReadBackFromTheirTexts) {
       {"", {}, "1-0"},
       {"1-3,2-1", {{1, 3}, {2, 1}}, "1-3,2-1"},
       {"1-2,30-3,5-1", {{1, 2}, {5, 1}, {30, 3}}, "1-2,5-1,30-3"},
-      // pieces that name no level 1-105 with 1-3 stars are left out
+      // entries that name no level 1-105 with 1-3 stars are left out
       {"1-3,zz,2-x,3-2,4-9,0-1,106-2,7-3-1,8--2,,9-2", {{1, 3}, {3, 2}, {9, 2}}, "1-3,3-2,9-2"},
   };
   for (const Case& c : cases) {

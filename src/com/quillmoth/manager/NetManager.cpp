@@ -427,13 +427,13 @@ void NetManager::missionComplete(int32_t star, const host::Function& callback) {
   answer(callback, true);
 }
 
-void NetManager::shopBuy(const std::string& type, int32_t itemType, int32_t piece, int32_t num,
+void NetManager::shopBuy(const std::string& type, int32_t itemType, int32_t price, int32_t num,
                          const host::Function& callback) {
   DataMgr& dm = DataMgr::get();
   PlayerStore& store = dm.store();
   PlayerStore::Batch batch(store);
   const int32_t balance = readInt(store, "diamond", 0);
-  bool known = piece >= 0 && piece <= balance;
+  bool known = price >= 0 && price <= balance;
   host::Ref<data::vo::SkillVo> nextLevel;
   if (type == "shop") {
     known = known && num >= 0 && itemType >= 1 && itemType <= kConsumableSkills;
@@ -466,8 +466,8 @@ void NetManager::shopBuy(const std::string& type, int32_t itemType, int32_t piec
     store.put("token", token);
     dm.userData()->setToken(token);
   }
-  store.put("diamond", balance - piece);
-  dm.userData()->setDiamond(balance - piece);
+  store.put("diamond", balance - price);
+  dm.userData()->setDiamond(balance - price);
   batch.commit();
   answer(callback, true);
 }

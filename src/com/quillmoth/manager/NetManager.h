@@ -50,9 +50,9 @@ class NetManager : public host::Object {
   // its countdown ends) and answers true.
   void tokenRecover(const host::Function& callback);
   // "shop" (uses of a consumable skill), "skill" (one level up) or "tili"
-  // (stamina) for piece premium currency; false for another type, a price
+  // (stamina) for price premium currency; false for another type, a price
   // above the balance or below 0, a skill without a next level.
-  void shopBuy(const std::string& type, int32_t itemType, int32_t piece, int32_t num,
+  void shopBuy(const std::string& type, int32_t itemType, int32_t price, int32_t num,
                const host::Function& callback);
   // A task event: 1 an enemy destroyed (soldier id), 2 a level won (-1),
   // 3 an element removed (element type), 4 a skill used (skill type).

@@ -63,8 +63,8 @@ std::string ChapterData::nodeStarsText() const {
 
 void ChapterData::readNodeStars(std::string_view text) {
   nodeStars.clear();
-  for (std::string_view piece : split(text, ',')) {
-    const auto parts = split(piece, '-');
+  for (std::string_view pair : split(text, ',')) {
+    const auto parts = split(pair, '-');
     if (parts.size() != 2) continue;
     const int32_t id = number(parts[0], 1, kLastLevel);
     const int32_t stars = number(parts[1], 1, 3);
@@ -74,11 +74,11 @@ void ChapterData::readNodeStars(std::string_view text) {
 
 void ChapterData::readRewarded(std::string_view text) {
   rewarded.clear();
-  for (std::string_view piece : split(text, ',')) {
-    const auto parts = split(piece, '_');
+  for (std::string_view entry : split(text, ',')) {
+    const auto parts = split(entry, '_');
     const bool chest =
         parts.size() == 2 && number(parts[0], 1, kChapters) && number(parts[1], 1, 3);
-    if (piece.empty() || chest) rewarded.emplace_back(piece);
+    if (entry.empty() || chest) rewarded.emplace_back(entry);
   }
 }
 

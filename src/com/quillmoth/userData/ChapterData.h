@@ -37,7 +37,7 @@ class ChapterData : public host::Object {
   // The stored forms: "1-3,2-1,3-2" (level 1 first, then every other level with
   // stars) and the chests joined by ",".
   std::string nodeStarsText() const;
-  // Reads the stored texts; a piece that names no level 1-105 with 1-3 stars,
+  // Reads the stored texts; an entry that names no level 1-105 with 1-3 stars,
   // or no chest "<1-7>_<1-3>" (other than an empty one), is left out.
   void readNodeStars(std::string_view text);
   void readRewarded(std::string_view text);
