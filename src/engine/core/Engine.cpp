@@ -3,6 +3,8 @@
 // input; programs; statistics; fatal error, start, stop and disposal; accessors.
 #include "engine/core/Engine.h"
 
+#include "engine/core/StatsDisplay.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -388,6 +390,7 @@ void Engine::render() {
   Ref<display::Stage> stage = mStage;
   stage->render(*mSupport, 1.0);
   mSupport->finishQuadBatch();
+  if (mStatsDisplay) mStatsDisplay->setDrawCount(mSupport->drawCount());
 
   if (!mShareContext) mContext->present();
   // Scripted input now has a picture to aim at: its design points map through the view port.
@@ -571,23 +574,61 @@ bool Engine::hasProgram(std::string_view name) const { return programs().has(nam
 // ---------------------------------------------------------------------------------------------
 // Statistics
 
-void Engine::showStatsAt(std::string_view, std::string_view, double) {
-  // Without a context the request waits for the root, as the display would; the display
-  // itself (a text panel) is not part of this build, so the request ends there.
-  if (!mContext && !mStatsRequested) {
-    mStatsRequested = true;
-    addEventListener(events::Event::ROOT_CREATED, Function(this, &Engine::onRootCreatedShowStats));
+void Engine::showStatsAt(std::string_view hAlign, std::string_view vAlign, double scale) {
+  if (!mContext) {
+    // The latest request waits for the root.
+    mStatsHAlign = hAlign;
+    mStatsVAlign = vAlign;
+    mStatsScale = scale;
+    if (!mStatsRequested) {
+      mStatsRequested = true;
+      addEventListener(events::Event::ROOT_CREATED,
+                       Function(this, &Engine::onRootCreatedShowStats));
+    }
+    return;
   }
+  const int stageWidth = host::toInt32(mStage->stageWidth());
+  const int stageHeight = host::toInt32(mStage->stageHeight());
+  if (!mStatsDisplay) {
+    mStatsDisplay = host::make<StatsDisplay>();
+    mStatsDisplay->setTouchable(false);
+    mStage->addChild(mStatsDisplay);
+  }
+  mStatsDisplay->setScaleX(scale);
+  mStatsDisplay->setScaleY(scale);
+  const double width = mStatsDisplay->width(), height = mStatsDisplay->height();
+  if (hAlign == "left")
+    mStatsDisplay->setX(0);
+  else if (hAlign == "right")
+    mStatsDisplay->setX(stageWidth - width);
+  else
+    mStatsDisplay->setX(host::toInt32((stageWidth - width) / 2));
+  if (vAlign == "top")
+    mStatsDisplay->setY(0);
+  else if (vAlign == "bottom")
+    mStatsDisplay->setY(stageHeight - height);
+  else
+    mStatsDisplay->setY(host::toInt32((stageHeight - height) / 2));
 }
 
 void Engine::onRootCreatedShowStats() {
   removeEventListener(events::Event::ROOT_CREATED, Function(this, &Engine::onRootCreatedShowStats));
   mStatsRequested = false;
-  showStatsAt();
+  showStatsAt(mStatsHAlign, mStatsVAlign, mStatsScale);
 }
 
+bool Engine::showStats() const { return mStatsDisplay && mStatsDisplay->parent() != nullptr; }
+
 void Engine::setShowStats(bool value) {
-  if (value != showStats() && value) showStatsAt();
+  if (value == showStats()) return;
+  if (value) {
+    if (mStatsDisplay)
+      mStage->addChild(mStatsDisplay);
+    else
+      showStatsAt();
+  } else {
+    mStatsDisplay->removeFromParent();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -57,6 +57,8 @@ class GpuProgram;
 
 namespace engine::core {
 
+class StatsDisplay;
+
 class RenderSupport;
 
 class Engine : public events::EventDispatcher {
@@ -112,11 +114,12 @@ class Engine : public events::EventDispatcher {
   host::Ref<host::gpu::GpuProgram> getProgram(std::string_view name) const;
   bool hasProgram(std::string_view name) const;
 
-  // The statistics display is not part of this build: the request is remembered until the
-  // root exists and otherwise changes nothing; showStats reads false.
+  // Shows the statistics display on top of the stage at a corner or the centre, scaled;
+  // without a context the request waits for the root. showStats reads whether it is shown;
+  // false removes it without disposing it.
   void showStatsAt(std::string_view hAlign = "left", std::string_view vAlign = "top",
                    double scale = 1);
-  bool showStats() const { return false; }
+  bool showStats() const;
   void setShowStats(bool value);
 
   bool isStarted() const { return mStarted; }
@@ -254,6 +257,9 @@ class Engine : public events::EventDispatcher {
   std::vector<std::pair<int, int>> mPendingResizes;
   // The arguments of a showStatsAt that waits for the root.
   bool mStatsRequested = false;
+  std::string mStatsHAlign = "left", mStatsVAlign = "top";
+  double mStatsScale = 1;
+  host::Ref<StatsDisplay> mStatsDisplay;
   bool mDisposed = false;
 };
 

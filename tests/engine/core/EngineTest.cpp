@@ -552,16 +552,23 @@ TEST_F(EngineTest, ProgramsAreKeptByNameAndReplacedOnesDisposed) {
   EXPECT_FALSE(engine->hasProgram("q"));
 }
 
-TEST_F(EngineTest, StatisticsRequestsAreHarmless) {
+TEST_F(EngineTest, StatisticsRequestsWaitForTheRoot) {
   create();
   engine->showStatsAt("right", "bottom", 2);
-  engine->setShowStats(true);
+  engine->setShowStats(true);  // the defaults, requested last
+  EXPECT_FALSE(engine->showStats());
   waitForContext();
   engine->start();
   clock.step();
-  engine->showStatsAt();
-  EXPECT_FALSE(engine->showStats());
-  EXPECT_EQ(engine->stage()->numChildren(), 1);  // the root alone
+  ASSERT_TRUE(engine->showStats());
+  ASSERT_EQ(engine->stage()->numChildren(), 2);  // the root and the display on top
+  host::Ref<engine::display::DisplayObject> stats = engine->stage()->getChildAt(1);
+  EXPECT_EQ(stats->x(), 0);
+  EXPECT_EQ(stats->y(), 0);
+  engine->showStatsAt("right", "bottom", 2);
+  EXPECT_EQ(stats->scaleX(), 2);
+  EXPECT_EQ(stats->x(), engine->stage()->stageWidth() - 100);
+  EXPECT_EQ(stats->y(), engine->stage()->stageHeight() - 50);
 }
 
 TEST_F(EngineTest, WithMultitouchTheMouseStandsInForThePrimaryFinger) {
