@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -96,12 +97,47 @@ class EngStarupTest : public ::testing::Test {
     ASSERT_TRUE(EngConstant::currnetAppRoot);
   }
 
-  // The corners of the screenshot, inset by a few pixels.
+  // The statistics panel that a debug start-up shows at the top left: its box on the screen,
+  // from its bounds on the engine stage through the view port.
+  Rectangle statsOnScreen() {
+    Engine& engine = *starter->mEngine();
+    EXPECT_TRUE(engine.showStats());
+    auto stage = engine.stage();
+    const Rectangle bounds = stage->getChildAt(stage->numChildren() - 1)->getBounds(stage);
+    const Rectangle& port = engine.viewPort();
+    const double sx = port.width / stage->stageWidth(), sy = port.height / stage->stageHeight();
+    return Rectangle(port.x + bounds.x * sx, port.y + bounds.y * sy, bounds.width * sx,
+                     bounds.height * sy);
+  }
+
+  // The corners of the screenshot, inset by a few pixels; the top left one is taken just below
+  // the statistics panel.
   std::vector<uint32_t> corners() {
+    const int belowStats = static_cast<int>(std::ceil(statsOnScreen().bottom())) + 3;
     auto shot = driver->screenshot();
     const int w = shot->width(), h = shot->height();
-    return {shot->getPixel32(3, 3) & 0xFFFFFF, shot->getPixel32(w - 4, 3) & 0xFFFFFF,
+    return {shot->getPixel32(3, belowStats) & 0xFFFFFF, shot->getPixel32(w - 4, 3) & 0xFFFFFF,
             shot->getPixel32(3, h - 4) & 0xFFFFFF, shot->getPixel32(w - 4, h - 4) & 0xFFFFFF};
+  }
+
+  // The panel covers the design where it stands: dark background with light text, nothing of
+  // the design's red quarter showing through.
+  void expectStatsPanelShows() {
+    const Rectangle box = statsOnScreen();
+    auto shot = driver->screenshot();
+    int dark = 0, light = 0, red = 0;
+    for (int y = static_cast<int>(box.y) + 1; y < static_cast<int>(box.bottom()) - 1; ++y) {
+      for (int x = static_cast<int>(box.x) + 1; x < static_cast<int>(box.right()) - 1; ++x) {
+        const uint32_t pixel = shot->getPixel32(x, y);
+        const int r = (pixel >> 16) & 0xFF, g = (pixel >> 8) & 0xFF, b = pixel & 0xFF;
+        if (r < 0x20 && g < 0x20 && b < 0x20) ++dark;
+        if (r > 0xA0 && g > 0xA0 && b > 0xA0) ++light;
+        if (r > 0x80 && g < 0x40 && b < 0x40) ++red;
+      }
+    }
+    EXPECT_GT(dark, light);
+    EXPECT_GT(light, 0);
+    EXPECT_EQ(red, 0);
   }
 
   std::unique_ptr<host::runtime::Headless> driver;
@@ -283,7 +319,10 @@ TEST_F(EngStarupTest, TheWholeDesignShowsHeadlessAndAfterTheWindowIsResized) {
   runUntilRoot();
   driver->runFrames(2);
   const std::vector<uint32_t> design(std::begin(Design::kColors), std::end(Design::kColors));
+  // Debug start-up on the design size: the panel at the top left, scaled by 1.5.
+  expectRect(statsOnScreen(), 0, 0, 75, 37.5);
   EXPECT_EQ(corners(), design);
+  expectStatsPanelShows();
 
   driver->stage()->setSize(360, 500);  // the user resizes the window
   driver->runFrames(3);
@@ -291,6 +330,7 @@ TEST_F(EngStarupTest, TheWholeDesignShowsHeadlessAndAfterTheWindowIsResized) {
   EXPECT_EQ(doc->mEngine()->stage()->stageWidth(), 640);
   EXPECT_EQ(doc->mEngine()->stage()->stageHeight(), 1136);
   EXPECT_EQ(corners(), design);
+  expectStatsPanelShows();
 }
 
 }  // namespace
