@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "../textures/FakeTexture.h"
+#include "engine/display/Image.h"
+#include "engine/display/Stage.h"
 #include "engine/text/BitmapFont.h"
 #include "engine/text/TextField.h"
 #include "engine/textures/Texture.h"
@@ -243,6 +245,53 @@ TEST_F(AssetManagerTest, LoadTextureOneAtATimeWithItsCache) {
   EXPECT_EQ(answers,
             (std::vector<std::string>{"a texture", "b texture", "c null", "d null", "e texture"}));
   EXPECT_EQ(manager->getTexture("logo"), nullptr);  // not in the registries
+  manager->clearRuntimeLoadTexture();
+}
+
+TEST_F(AssetManagerTest, TexturesComeBackAfterALostContext) {
+  std::vector<std::string> events;
+  recordEvents(events);
+  manager->enqueue(Value(host::make<host::filesystem::File>("assets")));
+  ASSERT_EQ(loadAll().back(), 1.0);
+  Ref<textures::Texture> loaded;
+  manager->loadTexture("assets/fonts/digits.png", host::Function([&loaded](const Value& t) {
+                         loaded = t.as<textures::Texture>();
+                       }));
+  RunLoop::runFrames(5);
+  ASSERT_NE(loaded, nullptr);
+
+  // One image each, 8 points apart: a queued PNG (red), a queued CTF file (white), a region of
+  // a queued atlas (green) and the runtime-loaded texture (white).
+  const std::vector<Ref<textures::Texture>> shown = {manager->getTexture("logo"),
+                                                     manager->getTexture("box"),
+                                                     manager->getTexture("run_2"), loaded};
+  for (size_t i = 0; i < shown.size(); ++i) {
+    ASSERT_NE(shown[i], nullptr);
+    auto image = host::make<display::Image>(shown[i]);
+    image->setX(8.0 * static_cast<double>(i));
+    engine->stage()->addChild(image);
+  }
+  auto pixels = [this] {
+    engine->render();
+    auto bitmap = host::make<host::display::BitmapData>(kWidth, kHeight, false);
+    engine->context()->drawToBitmapData(bitmap);
+    std::vector<uint32_t> out;
+    for (int i = 0; i < 4; ++i) out.push_back(bitmap->getPixel32(8 * i + 2, 2));
+    return out;
+  };
+  const std::vector<uint32_t> expected = {0xFFFF0000, 0xFFFFFFFF, 0xFF00FF00, 0xFFFFFFFF};
+  ASSERT_EQ(pixels(), expected);
+
+  host::TraceCapture trace;
+  ASSERT_TRUE(recorder->simulateLoss());
+  for (int frame = 0; frame < 40 && events.empty(); ++frame) RunLoop::runFrame();
+  ASSERT_TRUE(engine->contextValid());
+  EXPECT_EQ(events, std::vector<std::string>{"texturesRestored null"});
+  EXPECT_EQ(pixels(), expected);
+  for (const std::string& line : trace.lines())
+    EXPECT_EQ(line.find("restoration failed"), std::string::npos) << line;
+  RunLoop::runFrames(5);  // nothing more arrives
+  EXPECT_EQ(events.size(), 1u);
   manager->clearRuntimeLoadTexture();
 }
 
