@@ -273,6 +273,7 @@ void TextField::update() {
   std::u32string paragraph;
   std::vector<Style> paragraphStyles;
   std::vector<Style> lineStyles;
+  size_t lineStart = 0;  // in `all`, of the line being filled
   auto finishLine = [&](std::u32string characters) {
     lineStyles.resize(characters.size(), plain);
     while (!characters.empty() && characters.back() == U' ') {
@@ -281,11 +282,12 @@ void TextField::update() {
     }
     double width = 0;
     for (char32_t c : characters) width += advanceOf(font, c, mSize);
-    mLines.push_back({std::move(characters), std::move(lineStyles), width});
+    mLines.push_back({std::move(characters), std::move(lineStyles), width, lineStart});
     lineStyles.clear();
   };
-  auto layParagraph = [&](const std::u32string& p) {
+  auto layParagraph = [&](const std::u32string& p, size_t paragraphStart) {
     const std::vector<Style>& ps = paragraphStyles;
+    lineStart = paragraphStart;
     if (!mWordWrap) {
       lineStyles = ps;
       finishLine(p);
@@ -312,11 +314,13 @@ void TextField::update() {
               lineWidth = 0;
               if (p[k] == U' ') continue;
             }
+            if (line.empty()) lineStart = paragraphStart + k;
             line.push_back(p[k]);
             lineStyles.push_back(ps[k]);
             lineWidth += w;
           }
         } else {
+          if (line.empty()) lineStart = paragraphStart + i;
           line.append(p, i, end - i);
           lineStyles.insert(lineStyles.end(), ps.begin() + static_cast<ptrdiff_t>(i),
                             ps.begin() + static_cast<ptrdiff_t>(end));
@@ -328,21 +332,26 @@ void TextField::update() {
         line.clear();
         lineWidth = 0;
         while (i < p.size() && p[i] == U' ') ++i;  // a wrapped line starts at the word
+        lineStart = paragraphStart + i;
       }
     }
     finishLine(std::move(line));
   };
+  size_t paragraphStart = 0;
   for (size_t i = 0; i <= all.size(); ++i) {
     if (i == all.size() || all[i] == U'\n' || all[i] == U'\r') {
-      layParagraph(paragraph);
+      layParagraph(paragraph, paragraphStart);
       paragraph.clear();
       paragraphStyles.clear();
       if (i + 1 < all.size() && all[i] == U'\r' && all[i + 1] == U'\n') ++i;
+      paragraphStart = i + 1;
     } else {
       paragraph.push_back(all[i]);
       paragraphStyles.push_back(i < mStyles.size() ? mStyles[i] : plain);
     }
   }
+  mUtf16Offsets.assign(1, 0);
+  for (char32_t c : all) mUtf16Offsets.push_back(mUtf16Offsets.back() + (c > 0xFFFF ? 2 : 1));
   mTextWidth = 0;
   for (const Line& line : mLines) mTextWidth = std::max(mTextWidth, line.width);
   mTextHeight = mText.empty() ? 0 : mLineHeight * static_cast<double>(mLines.size());
@@ -361,6 +370,71 @@ void TextField::update() {
   invalidate();
 }
 
+// --- Measuring ---------------------------------------------------------------------------------
+
+const TextField::Line& TextField::lineAt(int32_t lineIndex) const {
+  if (lineIndex < 0 || static_cast<size_t>(lineIndex) >= mLines.size())
+    throw runtime_errors::indexOutOfRange(lineIndex, static_cast<double>(mLines.size()));
+  return mLines[static_cast<size_t>(lineIndex)];
+}
+
+double TextField::lineX(const Line& line) const {
+  const double available = mWidth - 2 * kGutter;
+  if (mAlign == TextFormatAlign::CENTER) return kGutter + (available - line.width) / 2;
+  if (mAlign == TextFormatAlign::RIGHT) return kGutter + available - line.width;
+  return kGutter;
+}
+
+TextLineMetrics TextField::getLineMetrics(int32_t lineIndex) const {
+  const Line& line = lineAt(lineIndex);
+  return TextLineMetrics{lineX(line), line.width, mLineHeight, mAscent, mLineHeight - mAscent, 0};
+}
+
+int32_t TextField::getLineOffset(int32_t lineIndex) const {
+  return mUtf16Offsets[lineAt(lineIndex).start];
+}
+
+int32_t TextField::getLineLength(int32_t lineIndex) const {
+  lineAt(lineIndex);
+  const size_t next = static_cast<size_t>(lineIndex) + 1;
+  const size_t end = next < mLines.size() ? mLines[next].start : mUtf16Offsets.size() - 1;
+  return mUtf16Offsets[end] - getLineOffset(lineIndex);
+}
+
+std::optional<geom::Rectangle> TextField::getCharBoundaries(int32_t charIndex) const {
+  if (charIndex < 0 || charIndex >= mUtf16Offsets.back()) return std::nullopt;
+  // The character holding this UTF-16 unit (the second half of a pair names its character).
+  const auto after = std::upper_bound(mUtf16Offsets.begin(), mUtf16Offsets.end(), charIndex);
+  const size_t character = static_cast<size_t>(after - mUtf16Offsets.begin()) - 1;
+  FontFace* font = FontFace::embedded();
+  for (size_t k = mLines.size(); k-- > 0;) {
+    const Line& line = mLines[k];
+    if (line.start > character) continue;
+    const size_t column = character - line.start;
+    if (column >= line.characters.size()) return std::nullopt;
+    double x = lineX(line);
+    for (size_t c = 0; c < column; ++c) x += advanceOf(font, line.characters[c], mSize);
+    return geom::Rectangle(x, kGutter + mLineHeight * static_cast<double>(k),
+                           advanceOf(font, line.characters[column], mSize), mLineHeight);
+  }
+  return std::nullopt;
+}
+
+int32_t TextField::getCharIndexAtPoint(double x, double y) const {
+  if (!(y >= kGutter) || !(mLineHeight > 0) || !std::isfinite(x)) return -1;
+  const double row = std::floor((y - kGutter) / mLineHeight);
+  if (row >= static_cast<double>(mLines.size())) return -1;
+  const Line& line = mLines[static_cast<size_t>(row)];
+  FontFace* font = FontFace::embedded();
+  double left = lineX(line);
+  for (size_t c = 0; c < line.characters.size(); ++c) {
+    const double right = left + advanceOf(font, line.characters[c], mSize);
+    if (x >= left && x < right) return mUtf16Offsets[line.start + c];
+    left = right;
+  }
+  return -1;
+}
+
 geom::Rectangle TextField::contentBounds() const { return geom::Rectangle(0, 0, mWidth, mHeight); }
 
 void TextField::drawContent(display::NativeCanvas& canvas, const geom::Matrix& toCanvas,
@@ -375,14 +449,9 @@ void TextField::drawContent(display::NativeCanvas& canvas, const geom::Matrix& t
   display::NativeCanvas image(iw, ih, mBackground ? 0xFF000000u | mBackgroundColor : 0u);
   display::NativeCanvas text(iw, ih, 0u);
   if (FontFace* font = FontFace::embedded()) {
-    const double available = mWidth - 2 * kGutter;
     for (size_t i = 0; i < mLines.size(); ++i) {
       const Line& line = mLines[i];
-      double penX = kGutter;
-      if (mAlign == TextFormatAlign::CENTER)
-        penX += (available - line.width) / 2;
-      else if (mAlign == TextFormatAlign::RIGHT)
-        penX += available - line.width;
+      double penX = lineX(line);
       const double baseline = kGutter + mAscent + mLineHeight * static_cast<double>(i);
       for (size_t k = 0; k < line.characters.size(); ++k) {
         const char32_t c = line.characters[k];

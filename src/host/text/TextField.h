@@ -6,12 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "host/core/Array.h"
 #include "host/display/InteractiveObject.h"
+#include "host/geom/Rectangle.h"
 #include "host/text/TextFormat.h"
 
 namespace host::filters {
@@ -19,6 +21,12 @@ class BitmapFilter;
 }
 
 namespace host::text {
+
+// The measures of one laid-out line, in the field's units: x is where the line starts
+// (gutter and alignment included), height is ascent + descent + leading.
+struct TextLineMetrics {
+  double x = 0, width = 0, height = 0, ascent = 0, descent = 0, leading = 0;
+};
 
 struct TextFieldAutoSize {
   static constexpr std::string_view NONE = "none";
@@ -76,6 +84,19 @@ class TextField : public display::InteractiveObject {
   double textWidth() const { return mTextWidth; }
   double textHeight() const { return mTextHeight; }
 
+  // Measuring the laid-out text. Character indices and offsets count UTF-16 units; a line
+  // owns its trailing spaces and its line break. A line that does not exist is the runtime's
+  // index-out-of-range RangeError.
+  int32_t numLines() const { return static_cast<int32_t>(mLines.size()); }
+  TextLineMetrics getLineMetrics(int32_t lineIndex) const;
+  int32_t getLineOffset(int32_t lineIndex) const;
+  int32_t getLineLength(int32_t lineIndex) const;
+  // The box of the character at the index, or nothing for an index outside the text or a
+  // character that is not drawn (a line break, spaces a wrapped line ends with).
+  std::optional<geom::Rectangle> getCharBoundaries(int32_t charIndex) const;
+  // The index of the character drawn under the point, or -1.
+  int32_t getCharIndexAtPoint(double x, double y) const;
+
   // internal:
   geom::Rectangle contentBounds() const override;
   void drawContent(display::NativeCanvas& canvas, const geom::Matrix& toCanvas,
@@ -91,7 +112,13 @@ class TextField : public display::InteractiveObject {
     std::u32string characters;
     std::vector<Style> styles;
     double width;
+    // Where the line starts in the text, in characters (code points).
+    size_t start = 0;
   };
+
+  const Line& lineAt(int32_t lineIndex) const;
+  // Where the line's first character is drawn.
+  double lineX(const Line& line) const;
 
   // Lays the text out again and applies automatic sizing.
   void update();
@@ -120,6 +147,8 @@ class TextField : public display::InteractiveObject {
   double mTextWidth = 0, mTextHeight = 0;
   double mAscent = 0, mLineHeight = 0;
   std::vector<Line> mLines;
+  // UTF-16 offset of each character of the text, and one past the end.
+  std::vector<int32_t> mUtf16Offsets;
 };
 
 }  // namespace host::text
