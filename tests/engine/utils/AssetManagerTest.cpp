@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "host/media/SoundMixer.h"
 #include "host/utils/ByteArray.h"
 #include "support/EngineOnGpu.h"
+#include "support/TempFolder.h"
 #include "support/WavData.h"
 
 namespace engine::utils {
@@ -56,10 +58,9 @@ class AssetManagerTest : public testsupport::EngineOnGpuTest {
   void SetUp() override {
     EngineOnGpuTest::SetUp();
     if (HasFatalFailure()) return;
-    root = fs::temp_directory_path() /
-           ("hk_assets_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(root);
+    // A folder of this process alone: other builds run the same tests at the same time.
+    temp = std::make_unique<testsupport::TempFolder>();
+    root = temp->path();
     app = root / "app";
     const fs::path a = app / "assets";
     writeFile(a / "textures/logo.png", png(4, 4, 0xFFFF0000));
@@ -91,7 +92,7 @@ class AssetManagerTest : public testsupport::EngineOnGpuTest {
     manager = nullptr;
     host::filesystem::ApplicationFolder::setPath({});
     host::media::SoundMixer::resetForTests();
-    fs::remove_all(root);
+    temp.reset();
     EngineOnGpuTest::TearDown();
   }
 
@@ -112,6 +113,7 @@ class AssetManagerTest : public testsupport::EngineOnGpuTest {
                                 }));
   }
 
+  std::unique_ptr<testsupport::TempFolder> temp;
   fs::path root, app;
   Ref<AssetManager> manager;
 };
