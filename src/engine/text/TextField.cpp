@@ -439,7 +439,7 @@ Ref<host::display::BitmapData> TextField::renderText(double scale, Rectangle& re
       host::make<host::display::BitmapData>(host::toInt32(width), host::toInt32(height), true, 0x0);
   host::geom::Matrix matrix(1, 0, 0, 1, filterOffsetX,
                             filterOffsetY + host::toInt32(textOffsetY) - 2);
-  bitmap->drawWithQuality(field, &matrix, "medium");
+  bitmap->drawWithQuality(field, &matrix, nullptr, {}, nullptr, false, "medium");
   field.setText("");
 
   resultTextBounds.setTo((textOffsetX + filterOffsetX) / scale,

@@ -21,6 +21,12 @@
 namespace host::utils {
 class ByteArray;
 }
+namespace host::geom {
+class ColorTransform;
+}
+namespace host::filters {
+class BitmapFilter;
+}
 
 namespace host::display {
 
@@ -58,10 +64,23 @@ class BitmapData : public Object {
   // Releases the pixels; every later call throws ArgumentError "Invalid BitmapData.".
   void dispose();
   // Draws the display object (its own picture, without children) over the pixels, placed by
-  // `matrix` (identity when null). drawWithQuality takes a quality name and draws the same.
-  void draw(const DisplayObject& source, const geom::Matrix* matrix = nullptr);
+  // `matrix` (identity when null); with `clipRect` only the pixels inside it change.
+  // drawWithQuality takes a quality name and draws the same. A colour transform or a blend
+  // mode other than "normal" is not drawn here: ArgumentError. Smoothing is accepted; text is
+  // always drawn smooth.
+  void draw(const DisplayObject& source, const geom::Matrix* matrix = nullptr,
+            const geom::ColorTransform* colorTransform = nullptr, std::string_view blendMode = {},
+            const geom::Rectangle* clipRect = nullptr, bool smoothing = false);
   void drawWithQuality(const DisplayObject& source, const geom::Matrix* matrix = nullptr,
-                       std::string_view quality = "high");
+                       const geom::ColorTransform* colorTransform = nullptr,
+                       std::string_view blendMode = {}, const geom::Rectangle* clipRect = nullptr,
+                       bool smoothing = false, std::string_view quality = "high");
+  // The area that drawing a filter's effect over `sourceRect` of this bitmap covers: the
+  // rectangle grown by the filter's blur on each side and moved by a shadow's offset, joined
+  // with the rectangle itself; an inner filter covers only the rectangle. Null filter: the
+  // null-reference error.
+  geom::Rectangle generateFilterRect(const geom::Rectangle& sourceRect,
+                                     const filters::BitmapFilter* filter) const;
 
   // host additions:
   // The pixels, row-major ARGB (not premultiplied).
