@@ -4,6 +4,7 @@
 #include "widgets/controls/Check.h"
 #include "widgets/controls/LayoutGroup.h"
 #include "widgets/controls/ProgressBar.h"
+#include "widgets/controls/ScrollContainer.h"
 #include "widgets/controls/SimpleScrollBar.h"
 #include "widgets/controls/TabBar.h"
 #include "widgets/controls/ToggleButton.h"
@@ -26,6 +27,7 @@ void resetForTests() {
   controls::Check::resetForTests();
   controls::ProgressBar::resetForTests();
   controls::LayoutGroup::resetForTests();
+  controls::ScrollContainer::resetForTests();
   controls::TabBar::resetForTests();
   controls::SimpleScrollBar::resetForTests();
   events::ExclusiveTouch::resetForTests();

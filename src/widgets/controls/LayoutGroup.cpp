@@ -66,16 +66,7 @@ void LayoutGroup::setLayout(const Ref<layout::ILayout>& value) {
 }
 
 void LayoutGroup::setMarkupContent(const std::optional<layout::ItemList>& value) {
-  if (_markupContent == value) return;
-  if (_markupContent && _markupContentIsReady) {
-    // Held here: removing a child may run listeners that replace the content again.
-    const layout::ItemList old = *_markupContent;
-    for (const Ref<DisplayObject>& object : old)
-      if (object) removeChild(object, true);
-  }
-  _markupContent = value;
-  _markupContentIsReady = false;
-  invalidate(INVALIDATION_FLAG_MARKUP_CONTENT);
+  if (_markupContent.replace(*this, value)) invalidate(INVALIDATION_FLAG_MARKUP_CONTENT);
 }
 
 void LayoutGroup::setClipContent(bool value) {
@@ -290,13 +281,7 @@ void LayoutGroup::validateChildren() {
   }
 }
 
-void LayoutGroup::refreshMarkupContent() {
-  if (!_markupContent || _markupContentIsReady) return;
-  const layout::ItemList content = *_markupContent;
-  for (const Ref<DisplayObject>& object : content)
-    if (object) addChild(object);
-  _markupContentIsReady = true;
-}
+void LayoutGroup::refreshMarkupContent() { _markupContent.addTo(*this); }
 
 void LayoutGroup::refreshClipRect() {
   if (_clipContent) {

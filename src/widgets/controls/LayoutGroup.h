@@ -16,6 +16,7 @@
 
 #include <optional>
 
+#include "widgets/controls/supportClasses/MarkupContent.h"
 #include "widgets/core/WidgetControl.h"
 #include "widgets/layout/ILayout.h"
 #include "widgets/layout/ViewPortBounds.h"
@@ -38,9 +39,7 @@ class LayoutGroup : public core::WidgetControl {
   // A virtual layout object has its virtual mode switched off: the group holds every item.
   virtual void setLayout(const host::Ref<layout::ILayout>& value);
   // Null when no content is declared.
-  virtual const layout::ItemList* markupContent() const {
-    return _markupContent ? &*_markupContent : nullptr;
-  }
+  virtual const layout::ItemList* markupContent() const { return _markupContent.list(); }
   virtual void setMarkupContent(const std::optional<layout::ItemList>& value);
   virtual bool clipContent() const { return _clipContent; }
   virtual void setClipContent(bool value);
@@ -107,8 +106,7 @@ class LayoutGroup : public core::WidgetControl {
   host::Ref<layout::ViewPortBounds> viewPortBounds;
   host::Ref<layout::LayoutBoundsResult> _layoutResult;
   host::Ref<layout::ILayout> _layout;
-  std::optional<layout::ItemList> _markupContent;
-  bool _markupContentIsReady = false;
+  supportClasses::MarkupContent _markupContent;
   bool _clipContent = false;
   host::Ref<engine::display::DisplayObject> _backgroundSkin;
   host::Ref<engine::display::DisplayObject> _backgroundDisabledSkin;

@@ -1,5 +1,5 @@
-// Layout groups drawn on the GPU against golden images: a skinned group with a centred row, a
-// justified column and a clipped group.
+// Layout groups and a scroll container drawn on the GPU against golden images: a skinned group
+// with a centred row, a justified column, a clipped group and a scrolled container.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include "host/display/BitmapData.h"
 #include "widgets/WidgetsRenderTest.h"
 #include "widgets/controls/LayoutGroup.h"
+#include "widgets/controls/ScrollContainer.h"
 #include "widgets/layout/HorizontalLayout.h"
 #include "widgets/layout/VerticalLayout.h"
 
@@ -97,6 +98,34 @@ TEST_F(LayoutGroupRenderTest, AClippedGroup) {
   EXPECT_EQ(image->getPixel32(40, 20), kStage);
   EXPECT_EQ(image->getPixel32(20, 40), kStage);
   EXPECT_TRUE(matches(*image, "group_clipped"));
+}
+
+TEST_F(LayoutGroupRenderTest, AScrolledContainer) {
+  // Rows of 40 × 20 (red, green, blue, yellow) in a window of 40 × 40 at (12, 12), scrolled by
+  // 30: the last 10 rows of green, all of blue, the first 10 of yellow.
+  auto container = host::make<ScrollContainer>();
+  container->setScrollBarDisplayMode(Scroller::SCROLL_BAR_DISPLAY_MODE_NONE);
+  container->setX(12);
+  container->setY(12);
+  container->setSize(40, 40);
+  container->setLayout(host::make<layout::VerticalLayout>());
+  for (uint32_t color : {kRed, kGreen, kBlue, kYellow})
+    container->addChild(host::make<Quad>(40, 20, color & 0xFFFFFF));
+  stage->addChild(container);
+  container->validate();
+  container->setVerticalScrollPosition(30);
+  container->validate();
+  auto image = renderAndCapture();
+  EXPECT_EQ(image->getPixel32(30, 11), kStage);
+  EXPECT_EQ(image->getPixel32(30, 12), kGreen);
+  EXPECT_EQ(image->getPixel32(30, 21), kGreen);
+  EXPECT_EQ(image->getPixel32(30, 22), kBlue);
+  EXPECT_EQ(image->getPixel32(30, 41), kBlue);
+  EXPECT_EQ(image->getPixel32(30, 42), kYellow);
+  EXPECT_EQ(image->getPixel32(30, 51), kYellow);
+  EXPECT_EQ(image->getPixel32(30, 52), kStage);
+  EXPECT_EQ(image->getPixel32(52, 30), kStage);
+  EXPECT_TRUE(matches(*image, "scroll_container_scrolled"));
 }
 
 }  // namespace
