@@ -7,6 +7,7 @@
 #include "widgets/controls/ScrollContainer.h"
 #include "widgets/controls/SimpleScrollBar.h"
 #include "widgets/controls/TabBar.h"
+#include "widgets/controls/TextInput.h"
 #include "widgets/controls/ToggleButton.h"
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/core/WidgetControl.h"
@@ -29,6 +30,7 @@ void resetForTests() {
   controls::LayoutGroup::resetForTests();
   controls::ScrollContainer::resetForTests();
   controls::TabBar::resetForTests();
+  controls::TextInput::resetForTests();
   controls::SimpleScrollBar::resetForTests();
   events::ExclusiveTouch::resetForTests();
   system::DeviceCapabilities::resetForTests();
