@@ -41,10 +41,12 @@ class EngineOnGpuTest : public testing::Test {
   }
 
   // A fresh engine on a fresh surface with a context of the profile.
-  void startEngine(const std::string& profile) {
+  void startEngine(const std::string& profile) { startEngine(profile, kWidth, kHeight); }
+  // The same with a view port (and so a stage) of width × height.
+  void startEngine(const std::string& profile, int width, int height) {
     stopEngine();
     surface = host::make<host::display::GpuSurface>();
-    engine = host::make<engine::core::Engine>(surface, host::geom::Rectangle(0, 0, kWidth, kHeight),
+    engine = host::make<engine::core::Engine>(surface, host::geom::Rectangle(0, 0, width, height),
                                               profile);
     host::runtime::RunLoop::runFrame();  // the context arrives
     ASSERT_TRUE(engine->contextValid());
