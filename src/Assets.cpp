@@ -4,6 +4,13 @@
 #include <span>
 
 #include "engine/utils/AssetManager.h"
+#include "host/core/Array.h"
+#include "host/filesystem/File.h"
+#include "tovan/engine/EngConstant.h"
+#include "tovan/engine/sym/Sym.h"
+#include "tovan/engine/sym/SymAssetManager.h"
+#include "tovan/engine/sym/display/SymImage.h"
+#include "tovan/engine/sym/display/SymSprite.h"
 
 // The configuration archive compiled in (AssetsArchive.cpp); absent from the tools that pack it.
 extern "C" const uint8_t hk_config_archive_begin[] __attribute__((weak));
@@ -35,39 +42,53 @@ host::Ref<host::utils::ByteArray> Assets::XmlZip() {
   return host::make<host::utils::ByteArray>(bytes);
 }
 
+host::Ref<tovan::engine::sym::SymAssetManager> Assets::symAssets;
+
 namespace {
-host::Ref<engine::utils::AssetManager>& sharedOtherAssets() {
-  static host::Ref<engine::utils::AssetManager> sManager;
-  return sManager;
+tovan::engine::sym::SymAssetManager& shared() {
+  if (!Assets::symAssets) {
+    Assets::symAssets = host::make<tovan::engine::sym::SymAssetManager>(
+        tovan::engine::EngConstant::scale, tovan::engine::EngConstant::useMipMaps);
+    Assets::symAssets->otherAssets()->setVerbose(false);
+  }
+  return *Assets::symAssets;
 }
+
+constexpr const char* kCompoents = "compoents";
 }  // namespace
 
-engine::utils::AssetManager* Assets::otherAssets() {
-  host::Ref<engine::utils::AssetManager>& manager = sharedOtherAssets();
-  if (!manager) {
-    manager = host::make<engine::utils::AssetManager>(1, false);
-    manager->setVerbose(false);  // one line per file would bury the app's own messages
-  }
-  return manager.get();
+engine::utils::AssetManager* Assets::otherAssets() { return shared().otherAssets().get(); }
+
+void Assets::enqueueCompoents(std::span<const host::Value> extra) {
+  const std::string path = std::string(ART_PATH) +
+                           std::to_string(tovan::engine::EngConstant::scale) + "x/" + kCompoents +
+                           "/";
+  shared().enqueue(kCompoents,
+                   host::make<host::Array>(std::vector<host::Value>{host::Value(
+                       host::filesystem::File::applicationDirectory()->resolvePath(path))}),
+                   24);
+  shared().enqueueOtherAssets(extra);
 }
 
-// The symbol runtime's package manager takes these over once it is part of the build.
-void Assets::enqueueCompoents() {}
+void Assets::loadShared(const host::Function& onProgress) { shared().loadQueue(onProgress); }
 
-void Assets::loadShared(const host::Function& onProgress) { otherAssets()->loadQueue(onProgress); }
+bool Assets::hasCompoents() { return symAssets && symAssets->getSym(kCompoents) != nullptr; }
 
-bool Assets::hasCompoents() { return false; }
-
-host::Ref<engine::display::DisplayObject> Assets::compoentsSprite(std::string_view, int) {
-  return nullptr;
+host::Ref<engine::display::DisplayObject> Assets::compoentsSprite(std::string_view name, int fps) {
+  host::Ref<tovan::engine::sym::Sym> sym = symAssets ? symAssets->getSym(kCompoents) : nullptr;
+  if (!sym || !sym->hasSprite(name)) return nullptr;
+  if (fps > 0) sym->setFps(fps);
+  return sym->createSprite(name);
 }
 
-host::Ref<engine::display::DisplayObject> Assets::compoentsImage(std::string_view) {
-  return nullptr;
+host::Ref<engine::display::DisplayObject> Assets::compoentsImage(std::string_view name) {
+  host::Ref<tovan::engine::sym::Sym> sym = symAssets ? symAssets->getSym(kCompoents) : nullptr;
+  if (!sym || !sym->hasImage(name)) return nullptr;
+  return sym->createImage(name);
 }
 
 void Assets::resetForTests() {
   archiveForTests() = nullptr;
-  // Dropped, not purged: a load still running holds what it made until it ends.
-  sharedOtherAssets() = nullptr;
+  // Dropped, not cleared: a load still running holds what it made until it ends.
+  symAssets = nullptr;
 }

@@ -3,6 +3,7 @@
 // (set by the game's root, filled by the splash).
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "engine/display/DisplayObject.h"
@@ -11,6 +12,9 @@
 
 namespace engine::utils {
 class AssetManager;
+}
+namespace tovan::engine::sym {
+class SymAssetManager;
 }
 
 class Assets {
@@ -29,12 +33,18 @@ class Assets {
   // tables and level layouts packed from content/).
   static host::Ref<host::utils::ByteArray> XmlZip();
 
+  // The shared symbol-asset manager, made by the game's root: after the splash it holds the
+  // package "compoents" and, in its `otherAssets`, the loose textures, sounds, particle files
+  // and configuration XML, each under its base name.
+  static host::Ref<tovan::engine::sym::SymAssetManager> symAssets;
+
   // internal:
-  // The store of the loose assets loaded with the shared package (textures, sounds, particle
-  // files, the configuration XML).
+  // The shared manager's store of loose assets. Before the game's root has made the shared
+  // manager, a quiet one is made here (tests that start from the splash alone).
   static engine::utils::AssetManager* otherAssets();
-  // Queues the shared package "compoents" at 24 frames a second.
-  static void enqueueCompoents();
+  // Queues the shared package "compoents" (from "assets/art_ios/<scale>x/compoents/") at 24
+  // frames a second, and the loose folders `extra` after it.
+  static void enqueueCompoents(std::span<const host::Value> extra = {});
   // Loads everything queued for the shared manager; onProgress(ratio) ends with exactly 1.
   static void loadShared(const host::Function& onProgress);
   // Whether the shared package "compoents" is loaded.

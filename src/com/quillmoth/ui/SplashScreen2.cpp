@@ -115,11 +115,9 @@ void SplashScreen2::zipParsefail(const std::string& text) { showFault("parseErro
 void SplashScreen2::onAllZipComplete() { initAssets(); }
 
 void SplashScreen2::initAssets() {
-  Assets::enqueueCompoents();
-  engine::utils::AssetManager* store = Assets::otherAssets();
-  store->enqueue(folder(Assets::MAP_PATH));
-  store->enqueue(folder(Assets::SOUND_PATH));
-  store->enqueue(folder(Assets::PEX_PATH));
+  const host::Value looseFolders[] = {folder(Assets::MAP_PATH), folder(Assets::SOUND_PATH),
+                                      folder(Assets::PEX_PATH)};
+  Assets::enqueueCompoents(looseFolders);
   host::Weak<SplashScreen2> self(this);
   Assets::loadShared(host::Function([self](double ratio) {
     host::Ref<SplashScreen2> splash = self.lock();
