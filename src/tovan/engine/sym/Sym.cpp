@@ -13,6 +13,7 @@
 #include "tovan/engine/sym/SymUpdateManager.h"
 #include "tovan/engine/sym/blendmode/SymBlendMode.h"
 #include "tovan/engine/sym/components/ISymComponent.h"
+#include "tovan/engine/sym/display/SymButton.h"
 #include "tovan/engine/sym/display/SymImage.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
 #include "tovan/engine/sym/display/SymParticleSyetem.h"
@@ -194,6 +195,7 @@ Value Sym::createByKind(std::string_view kind, std::string_view name, const Ref<
   if (kind == dataKey_MovieClip || kind == dataKey_BDClip)
     return Value(createMovieClip(name, data));
   if (kind == dataKey_TextField) return Value(createTextField(name, data));
+  if (kind == dataKey_Button) return Value(createButton(name, data));
   if (kind == dataKey_Scale9) return Value(createS9Image(name, data));
   if (kind == dataKey_ShapeImg) return Value(createShapeImage(name, data));
   if (kind == dataKey_Component) return createComponent(name, data);
@@ -315,6 +317,16 @@ Ref<display::SymImage> Sym::createImage(std::string_view name, const Ref<Array>&
   applyLook(*image, data.get(), 10, 11);
   image->classLink = std::string(name);
   return image;
+}
+
+Ref<display::SymButton> Sym::createButton(std::string_view name, const Ref<Array>& data) {
+  checkLive();
+  Ref<Array> children = record(dataKey_Button, name).as<Array>();
+  if (!children) fail(quoted(dataKey_Button) + " symbol " + quoted(name) + " is not a list");
+  auto button = host::make<display::SymButton>(createSprite("", nullptr, children));
+  applyLook(*button, data.get(), 10, 11);
+  button->classLink = std::string(name);
+  return button;
 }
 
 Ref<display::SymScale9Image> Sym::createS9Image(std::string_view name, const Ref<Array>& data) {

@@ -39,6 +39,7 @@ class SymImage;
 class SymScale9Image;
 class SymShapeImage;
 class SymParticleSyetem;
+class SymButton;
 }  // namespace display
 
 class Sym : public host::Object {
@@ -111,6 +112,9 @@ class Sym : public host::Object {
                                                    const host::Ref<host::Array>& data = nullptr);
   host::Ref<display::SymImage> createImage(std::string_view name,
                                            const host::Ref<host::Array>& data = nullptr);
+  // A button whose skin is the sprite of the symbol's child records, without caption.
+  host::Ref<display::SymButton> createButton(std::string_view name,
+                                             const host::Ref<host::Array>& data = nullptr);
   host::Ref<display::SymScale9Image> createS9Image(std::string_view name,
                                                    const host::Ref<host::Array>& data = nullptr);
   host::Ref<display::SymShapeImage> createShapeImage(std::string_view name,

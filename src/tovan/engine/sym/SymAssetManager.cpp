@@ -5,6 +5,7 @@
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
 #include "host/core/Trace.h"
+#include "tovan/engine/sym/display/SymButton.h"
 #include "tovan/engine/sym/display/SymImage.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
 #include "tovan/engine/sym/display/SymParticleSyetem.h"
@@ -234,6 +235,10 @@ host::Ref<display::SymMovieClip> SymAssetManager::createMovieClip(std::string_vi
 host::Ref<display::SymImage> SymAssetManager::createImage(std::string_view name) {
   auto sym = firstHaving([name](const Sym& s) { return s.hasImage(name); });
   return sym ? sym->createImage(name) : nullptr;
+}
+host::Ref<display::SymButton> SymAssetManager::createButton(std::string_view name) {
+  auto sym = firstHaving([name](const Sym& s) { return s.hasButton(name); });
+  return sym ? sym->createButton(name) : nullptr;
 }
 host::Ref<display::SymScale9Image> SymAssetManager::createS9Image(std::string_view name) {
   auto sym = firstHaving([name](const Sym& s) { return s.hasS9Image(name); });

@@ -49,6 +49,7 @@ class SymAssetManager : public host::Object {
   virtual host::Ref<display::SymSprite> createSprite(std::string_view name);
   virtual host::Ref<display::SymMovieClip> createMovieClip(std::string_view name);
   virtual host::Ref<display::SymImage> createImage(std::string_view name);
+  virtual host::Ref<display::SymButton> createButton(std::string_view name);
   virtual host::Ref<display::SymScale9Image> createS9Image(std::string_view name);
   virtual host::Ref<display::SymShapeImage> createShapeImage(std::string_view name);
   virtual host::Value createComponent(std::string_view name);

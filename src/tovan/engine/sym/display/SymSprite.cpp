@@ -4,6 +4,7 @@
 #include "engine/text/TextField.h"
 #include "host/core/ClassInfo.h"
 #include "tovan/engine/sym/components/ISymComponent.h"
+#include "tovan/engine/sym/display/SymButton.h"
 #include "tovan/engine/sym/display/SymImage.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
 #include "tovan/engine/sym/display/SymScale9Image.h"
@@ -28,6 +29,9 @@ host::Ref<T> SymSprite::childOfType(std::string_view name) const {
 
 host::Ref<::engine::text::TextField> SymSprite::getTextField(std::string_view name) const {
   return childOfType<::engine::text::TextField>(name);
+}
+host::Ref<SymButton> SymSprite::getButton(std::string_view name) const {
+  return childOfType<SymButton>(name);
 }
 host::Ref<SymMovieClip> SymSprite::getMovie(std::string_view name) const {
   return childOfType<SymMovieClip>(name);

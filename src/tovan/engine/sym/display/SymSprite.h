@@ -16,6 +16,7 @@ class TextField;
 
 namespace tovan::engine::sym::display {
 
+class SymButton;
 class SymImage;
 class SymMovieClip;
 class SymScale9Image;
@@ -36,6 +37,7 @@ class SymSprite : public ::engine::display::Sprite {
 
   // The first direct child of that name when it is of the type, else null.
   virtual host::Ref<::engine::text::TextField> getTextField(std::string_view name) const;
+  virtual host::Ref<SymButton> getButton(std::string_view name) const;
   virtual host::Ref<SymMovieClip> getMovie(std::string_view name) const;
   virtual host::Ref<SymSprite> getSprite(std::string_view name) const;
   virtual host::Ref<SymImage> getImage(std::string_view name) const;
