@@ -54,10 +54,12 @@ class TestControl : public widgets::core::WidgetControl {
 
   using WidgetControl::actualHeight;
   using WidgetControl::actualWidth;
+  using WidgetControl::clearInvalidationFlag;
   using WidgetControl::explicitHeight;
   using WidgetControl::explicitWidth;
   using WidgetControl::scaledActualHeight;
   using WidgetControl::scaledActualWidth;
+  using WidgetControl::setInvalidationFlag;
   using WidgetControl::setSizeInternal;
 
  protected:

@@ -299,13 +299,13 @@ void WidgetControl::invalidate(std::string_view flag) {
   if (_isValidating) isAlreadyDelayedInvalid = !_delayedInvalidationFlags.empty();
   if (flag.empty() || flag == INVALIDATION_FLAG_ALL) {
     if (_isValidating)
-      _delayedInvalidationFlags.emplace(INVALIDATION_FLAG_ALL);
+      _delayedInvalidationFlags.raise(INVALIDATION_FLAG_ALL);
     else
       _isAllInvalid = true;
   } else if (_isValidating) {
-    _delayedInvalidationFlags.emplace(flag);
+    _delayedInvalidationFlags.raise(flag);
   } else {
-    _invalidationFlags.emplace(flag);
+    _invalidationFlags.raise(flag);
   }
   ValidationQueue* queue = _validationQueue.get();
   if (!queue || !_isInitialized) return;
@@ -323,15 +323,12 @@ void WidgetControl::invalidate(std::string_view flag) {
 bool WidgetControl::isInvalid(std::string_view flag) const {
   if (_isAllInvalid) return true;
   if (flag.empty()) return !_invalidationFlags.empty();
-  return _invalidationFlags.find(flag) != _invalidationFlags.end();
+  return _invalidationFlags.has(flag);
 }
 
-void WidgetControl::setInvalidationFlag(std::string_view flag) { _invalidationFlags.emplace(flag); }
+void WidgetControl::setInvalidationFlag(std::string_view flag) { _invalidationFlags.raise(flag); }
 
-void WidgetControl::clearInvalidationFlag(std::string_view flag) {
-  auto it = _invalidationFlags.find(flag);
-  if (it != _invalidationFlags.end()) _invalidationFlags.erase(it);
-}
+void WidgetControl::clearInvalidationFlag(std::string_view flag) { _invalidationFlags.lower(flag); }
 
 void WidgetControl::validate() {
   if (_isDisposed) return;
@@ -352,11 +349,12 @@ void WidgetControl::validate() {
         c._invalidationFlags.clear();
         c._isAllInvalid = false;
       }
-      for (const std::string& key : c._delayedInvalidationFlags) {
-        if (key == INVALIDATION_FLAG_ALL)
+      for (const FlagSet::Entry& e : c._delayedInvalidationFlags.entries()) {
+        if (!e.raised) continue;
+        if (e.name == INVALIDATION_FLAG_ALL)
           c._isAllInvalid = true;
         else
-          c._invalidationFlags.insert(key);
+          c._invalidationFlags.raise(e.name);
       }
       c._delayedInvalidationFlags.clear();
       c._isValidating = false;

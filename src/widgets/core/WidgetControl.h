@@ -21,13 +21,13 @@
 #pragma once
 
 #include <cstdint>
-#include <set>
 #include <string>
 #include <string_view>
 
 #include "engine/display/Sprite.h"
 #include "host/core/Function.h"
 #include "host/geom/Rectangle.h"
+#include "widgets/core/FlagSet.h"
 #include "widgets/core/IFocusDisplayObject.h"
 #include "widgets/core/IWidgetControl.h"
 #include "widgets/core/TokenList.h"
@@ -218,8 +218,8 @@ class WidgetControl : public engine::display::Sprite,
   host::geom::Rectangle _hitArea;
   bool _isInitialized = false;
   bool _isAllInvalid = false;
-  std::set<std::string, std::less<>> _invalidationFlags;
-  std::set<std::string, std::less<>> _delayedInvalidationFlags;
+  FlagSet _invalidationFlags;
+  FlagSet _delayedInvalidationFlags;
   bool _isEnabled = true;
   double _minTouchWidth = 0;
   double _minTouchHeight = 0;

@@ -10,6 +10,7 @@
 
 #include "engine/animation/Transitions.h"
 #include "engine/animation/Tween.h"
+#include "host/events/Event.h"
 #include "widgets/controls/ScrollTestSupport.h"
 #include "widgets/events/ExclusiveTouch.h"
 
@@ -383,6 +384,19 @@ TEST_F(ScrollerTouchTest, StopScrollingFreezesTheFingerUntilItsRelease) {
   move(0, -40, 3);
   EXPECT_DOUBLE_EQ(s->verticalScrollPosition(), 20);
   EXPECT_TRUE(s->isScrolling());
+}
+
+TEST_F(ScrollerTouchTest, TurningTheDeviceMidDragGoesOnFromWhereItIs) {
+  auto s = add();
+  press();
+  move(0, -10);
+  move(0, -40);
+  ASSERT_DOUBLE_EQ(s->verticalScrollPosition(), 40);
+  s->setVerticalScrollPosition(100);  // as a new layout after the turn would
+  driver->stage()->dispatchEvent(
+      host::make<host::events::Event>(std::string(host::events::Event::ORIENTATION_CHANGE)));
+  move(0, -20);
+  EXPECT_DOUBLE_EQ(s->verticalScrollPosition(), 120);
 }
 
 TEST_F(ScrollerTouchTest, RemovingOrDisposingMidDragOrMidThrowIsSafe) {

@@ -99,6 +99,35 @@ TEST_F(WidgetControlTest, ADrawThatInvalidatesItselfRunsTenTimesThenOncePerFrame
   EXPECT_FALSE(c->isInvalid());
 }
 
+TEST_F(WidgetControlTest, FlagsReadTheSameWhenRaisedAgainAfterAValidation) {
+  Ref<TestControl> c = onStage();
+  frame();
+  std::vector<std::string> seen;
+  c->onDraw = [&seen](TestControl& self) {
+    for (const char* f : {"data", "layout", "size"})
+      if (self.isInvalid(f)) seen.push_back(f);
+  };
+  for (int round = 0; round < 3; ++round) {
+    seen.clear();
+    c->invalidate(round == 1 ? "layout" : "data");
+    frame();
+    EXPECT_EQ(seen, std::vector<std::string>{round == 1 ? "layout" : "data"}) << round;
+    EXPECT_FALSE(c->isInvalid());
+  }
+  // Lowering a flag twice or one never raised leaves the others as they are.
+  c->setInvalidationFlag("size");
+  c->clearInvalidationFlag("data");
+  c->clearInvalidationFlag("size");
+  c->clearInvalidationFlag("size");
+  EXPECT_FALSE(c->isInvalid());
+  c->setInvalidationFlag("layout");
+  EXPECT_TRUE(c->isInvalid());
+  EXPECT_TRUE(c->isInvalid("layout"));
+  EXPECT_FALSE(c->isInvalid("size"));
+  c->clearInvalidationFlag("layout");
+  EXPECT_FALSE(c->isInvalid());
+}
+
 TEST_F(WidgetControlTest, ADrawThatThrowsLeavesTheControlAndTheQueueWorking) {
   Ref<TestControl> broken = onStage("broken");
   Ref<TestControl> other = onStage("other");
