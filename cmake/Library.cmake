@@ -39,11 +39,25 @@ function(hk_test name)
   if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
     target_compile_options(${name} PRIVATE -O1)
   endif()
-  # The test environment goes in front of the executable, for the discovery and for each
-  # test: an ENVIRONMENT list passed through gtest_discover_tests keeps only its first
-  # variable.
-  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "env;${HK_TEST_ENV}")
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
-    DISCOVERY_TIMEOUT 60)
+  # One CTest test per GoogleTest suite, listed after each link (cmake/TestSuites.cmake):
+  # named "<library>.<Suite>", e.g. "widgets.ScrollerTest".
+  string(REGEX REPLACE "_tests$" "" prefix ${name})
+  string(REPLACE ";" "|" env "${HK_TEST_ENV}")
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  add_custom_command(TARGET ${name} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DPREFIX=${prefix}
+            -DOUT=${suites_file} -DWORKDIR=${CMAKE_SOURCE_DIR} -DENV=${env}
+            -P ${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  # Until the executable is built its suites are unknown: CTest then reports one failing
+  # placeholder instead of running nothing.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS \"${suites_file}\")\n"
+    "  include(\"${suites_file}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
 endfunction()

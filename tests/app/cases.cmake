@@ -51,11 +51,12 @@ app_case(display_cannot_be_opened 0
   ARGS --frames 2 --screenshot ${out}/no_display.png)
 
 # SIGTERM ends a headless run like closing the window: the frame finishes, the screenshot is
-# written, the exit status is 0.
+# written, the exit status is 0. The signal is sent once the engine has started (its handler
+# is in place by then), however long a loaded machine takes to get there.
 add_test(NAME app.cli.terminated
-  COMMAND bash -c [[shot=$1; shift; rm -f "$shot"; "$@" --screenshot "$shot" & pid=$!; sleep 3; kill -TERM $pid; wait $pid && test -s "$shot"]]
-          _ ${out}/terminated.png env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless
-          --frames 100000000)
+  COMMAND bash -c [[shot=$1; log=$2; shift 2; rm -f "$shot"; "$@" --screenshot "$shot" > "$log" 2>&1 & pid=$!; for i in $(seq 1200); do grep -q "Initialization complete" "$log" && break; sleep 0.1; done; kill -TERM $pid; if wait $pid && test -s "$shot"; then exit 0; fi; cat "$log"; exit 1]]
+          _ ${out}/terminated.png ${out}/terminated.log env ${HK_TEST_ENV} $<TARGET_FILE:app>
+          --headless --frames 100000000)
 
 # The benchmark's command line.
 if(TARGET sprites)
