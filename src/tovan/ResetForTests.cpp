@@ -3,6 +3,7 @@
 #include "host/display/Stage.h"
 #include "tovan/engine/EngConstant.h"
 #include "tovan/engine/sym/Sym.h"
+#include "tovan/engine/sym/components/ComponentConfig.h"
 #include "tovan/util/LSOManager.h"
 #include "tovan/util/Mobile.h"
 
@@ -13,6 +14,7 @@ void resetForTests() {
   util::Mobile::_STAGE = nullptr;
   util::LSOManager::resetForTests();
   engine::sym::Sym::resetForTests();
+  engine::sym::components::ComponentConfig::resetForTests();
 }
 
 }  // namespace tovan

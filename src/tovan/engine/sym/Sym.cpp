@@ -12,6 +12,7 @@
 #include "tovan/engine/sym/SymRecord.h"
 #include "tovan/engine/sym/SymUpdateManager.h"
 #include "tovan/engine/sym/blendmode/SymBlendMode.h"
+#include "tovan/engine/sym/components/ComponentConfig.h"
 #include "tovan/engine/sym/components/ISymComponent.h"
 #include "tovan/engine/sym/display/SymButton.h"
 #include "tovan/engine/sym/display/SymImage.h"
@@ -380,8 +381,25 @@ Value Sym::createComponent(std::string_view name, const Ref<Array>& data) {
   checkLive();
   Ref<Array> content = record(dataKey_Component, name).as<Array>();
   if (!content) fail(quoted(dataKey_Component) + " symbol " + quoted(name) + " is not a list");
+  // The content sprite takes no look of its own from the placing record, whose fields from
+  // 10 on are the component's.
+  Ref<display::SymSprite> sprite = createSprite(name, nullptr, content);
+  sprite->data = data;
+  const host::ClassInfo* cls = components::ComponentConfig::currentGetComponentClass(name);
   // No component class is registered for the name: the content sprite stands for it.
-  return Value(createSprite(name, data, content));
+  if (!cls) return Value(sprite);
+  Ref<host::Object> made = cls->newInstance();
+  Ref<components::ISymComponent> component(dynamic_cast<components::ISymComponent*>(made.get()));
+  if (!component) {
+    sprite->dispose();
+    fail("component class " + cls->qualifiedName() + " of " + quoted(name) +
+         " is not a symbol component");
+  }
+  component->initialization(sprite);
+  if (auto* object = dynamic_cast<DisplayObject*>(component.get())) {
+    applyLook(*object, data.get(), 11, 12);
+  }
+  return Value(component);
 }
 
 Ref<display::SymParticleSyetem> Sym::createParticle(std::string_view name, const Ref<Array>&) {
