@@ -9,6 +9,7 @@
 #include "widgets/controls/TabBar.h"
 #include "widgets/controls/TextInput.h"
 #include "widgets/controls/ToggleButton.h"
+#include "widgets/controls/text/TextFieldTextRenderer.h"
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/core/WidgetControl.h"
 #include "widgets/display/Scale3Image.h"
@@ -31,6 +32,7 @@ void resetForTests() {
   controls::ScrollContainer::resetForTests();
   controls::TabBar::resetForTests();
   controls::TextInput::resetForTests();
+  controls::text::TextFieldTextRenderer::resetForTests();
   controls::SimpleScrollBar::resetForTests();
   events::ExclusiveTouch::resetForTests();
   system::DeviceCapabilities::resetForTests();

@@ -147,7 +147,24 @@ InteractiveObject* Stage::focus() const {
   return object && object->stage() == this ? object : nullptr;
 }
 
-void Stage::setFocus(InteractiveObject* object) { mFocus = object; }
+void Stage::setFocus(InteractiveObject* object) {
+  if (object == this) object = nullptr;
+  Ref<InteractiveObject> old(focus());
+  if (old.get() == object) {
+    mFocus = object;
+    return;
+  }
+  mFocus = object;
+  // Objects show whether they have the focus (a text field its caret).
+  invalidateNativeList();
+  // The object losing the keyboard hears it first.
+  if (old) {
+    old->dispatchEvent(make<events::Event>("focusOut", true));
+  }
+  if (Ref<InteractiveObject> gained{focus()}; gained && gained.get() == object) {
+    gained->dispatchEvent(make<events::Event>("focusIn", true));
+  }
+}
 
 void Stage::setScriptView(const geom::Rectangle& viewPort, double designWidth,
                           double designHeight) {

@@ -61,7 +61,8 @@ class Stage : public DisplayObjectContainer {
   uint32_t color() const { return mColor; }
   void setColor(uint32_t value);
   // The object keyboard events go to; null (the stage itself) at start. An object that
-  // left the stage loses the focus.
+  // left the stage loses the focus. A change sends "focusOut" to the object losing it, then
+  // "focusIn" to the one gaining it; the stage (or null) means no object.
   InteractiveObject* focus() const;
   void setFocus(InteractiveObject* object);
   // The screen's size in pixels. The window plays the device's screen, so this is the

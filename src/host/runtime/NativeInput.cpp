@@ -5,6 +5,7 @@
 #include "host/events/KeyboardEvent.h"
 #include "host/events/MouseEvent.h"
 #include "host/events/TouchEvent.h"
+#include "host/text/TextField.h"
 #include "host/ui/Multitouch.h"
 
 namespace host::runtime {
@@ -23,7 +24,9 @@ void NativeInput::sendMouse(std::string_view type, double x, double y, bool butt
                                                  mAlt, mShift, buttonDown, delta));
   // A press and a release on one object of the native list click it; the click bubbles.
   if (type == events::MouseEvent::MOUSE_DOWN) {
-    mPressTarget = mStage->mouseTarget(x, y);
+    Ref<display::InteractiveObject> target = mStage->mouseTarget(x, y);
+    mPressTarget = target;
+    pressFocus(target, x, y);
   } else if (type == events::MouseEvent::MOUSE_UP) {
     Ref<display::InteractiveObject> pressed = mPressTarget.lock();
     mPressTarget = nullptr;
@@ -147,8 +150,34 @@ void NativeInput::key(bool down, uint32_t keyCode, uint32_t charCode, uint32_t k
     target = Ref<events::EventDispatcher>(focus);
   const std::string_view type =
       down ? events::KeyboardEvent::KEY_DOWN : events::KeyboardEvent::KEY_UP;
-  target->dispatchEvent(make<events::KeyboardEvent>(std::string(type), true, true, charCode,
-                                                    keyCode, keyLocation, ctrlKey(), mAlt, mShift));
+  auto event = make<events::KeyboardEvent>(std::string(type), true, true, charCode, keyCode,
+                                           keyLocation, ctrlKey(), mAlt, mShift);
+  target->dispatchEvent(event);
+  // The field being edited does what the key asks unless a listener cancelled it.
+  if (down && !event->isDefaultPrevented()) {
+    if (auto* field = dynamic_cast<text::TextField*>(mStage->focus()))
+      Ref<text::TextField>(field)->keyDown(keyCode, mShift);
+  }
+}
+
+void NativeInput::text(std::string_view typed) {
+  if (auto* field = dynamic_cast<text::TextField*>(mStage->focus()))
+    Ref<text::TextField>(field)->typeText(typed);
+}
+
+void NativeInput::pressFocus(const Ref<display::InteractiveObject>& target, double x, double y) {
+  auto* field = dynamic_cast<text::TextField*>(target.get());
+  if (field && field->type() == text::TextFieldType::INPUT) {
+    Ref<text::TextField> keep(field);
+    mStage->setFocus(field);
+    geom::Matrix toLocal = field->concatenatedMatrix();
+    toLocal.invert();
+    const geom::Point local = toLocal.transformPoint(geom::Point(x, y));
+    field->pressAt(local.x, local.y);
+    return;
+  }
+  // A press anywhere else ends the editing of a text field.
+  if (dynamic_cast<text::TextField*>(mStage->focus())) mStage->setFocus(nullptr);
 }
 
 }  // namespace host::runtime

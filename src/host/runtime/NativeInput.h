@@ -11,12 +11,17 @@
 //
 // Keys: "keyDown"/"keyUp" go to the stage's focus (else the stage); Shift
 // (16), Ctrl (17) or Command (15), and Alt (18) held set the modifier flags of
-// every event sent.
+// every event sent. A key pressed while a text field has the focus then edits it,
+// unless a listener cancelled the event. Typed text (the keyboard's or an input
+// method's characters) goes to the text field that has the focus. A press on an
+// input text field gives it the focus; a press elsewhere takes the focus from a
+// text field.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <string_view>
 
 #include "host/core/Object.h"
 #include "host/display/InteractiveObject.h"
@@ -57,6 +62,9 @@ class NativeInput {
   // A key in the runtime's key codes; `charCode` is the character it types (0: none).
   void key(bool down, uint32_t keyCode, uint32_t charCode = 0, uint32_t keyLocation = 0);
 
+  // Text typed by the keyboard or an input method, UTF-8.
+  void text(std::string_view typed);
+
   bool shiftKey() const { return mShift; }
   bool ctrlKey() const { return mCtrl || mCommand; }
   bool altKey() const { return mAlt; }
@@ -65,6 +73,7 @@ class NativeInput {
   enum class Phase : uint8_t { Begin, Move, End };
   void finger(Phase phase, int32_t id, double x, double y, double pressure, double sizeX,
               double sizeY);
+  void pressFocus(const Ref<display::InteractiveObject>& target, double x, double y);
   void sendMouse(std::string_view type, double x, double y, bool buttonDown, int32_t delta = 0);
   void sendTouch(Phase phase, int32_t id, bool primary, double x, double y, double pressure,
                  double sizeX, double sizeY);

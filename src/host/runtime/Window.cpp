@@ -16,6 +16,7 @@
 #include "host/runtime/KeyMapping.h"
 #include "host/runtime/Quote.h"
 #include "host/system/Capabilities.h"
+#include "host/text/TextField.h"
 #include "host/ui/Mouse.h"
 
 namespace host::runtime {
@@ -264,6 +265,27 @@ int32_t Window::fingerId(int64_t sdlFinger, bool assign) {
 void Window::pollInput() {
   SDL_Event event;
   while (SDL_PollEvent(&event)) handle(&event);
+  updateTextInput();
+}
+
+void Window::updateTextInput() {
+  auto* field = dynamic_cast<text::TextField*>(stage()->focus());
+  if (!field || !field->isEditing()) {
+    if (SDL_IsTextInputActive()) SDL_StopTextInput();
+    return;
+  }
+  if (!SDL_IsTextInputActive()) SDL_StartTextInput();
+  // The input method's window goes beside the caret, in window points.
+  const geom::Rectangle caret = field->caretBounds();
+  const geom::Matrix toStage = field->concatenatedMatrix();
+  const geom::Point top = toStage.transformPoint(geom::Point(caret.x, caret.y));
+  const geom::Point bottom = toStage.transformPoint(geom::Point(caret.x, caret.bottom()));
+  SDL_Rect rect;
+  rect.x = static_cast<int>(std::lround(top.x / mPixelsPerPoint));
+  rect.y = static_cast<int>(std::lround(top.y / mPixelsPerPoint));
+  rect.w = 1;
+  rect.h = std::max(1, static_cast<int>(std::lround((bottom.y - top.y) / mPixelsPerPoint)));
+  SDL_SetTextInputRect(&rect);
 }
 
 void Window::handle(const void* sdlEvent) {
@@ -338,6 +360,9 @@ void Window::handle(const void* sdlEvent) {
       }
       break;
     }
+    case SDL_TEXTINPUT:
+      in.text(e.text.text);
+      break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       const MappedKey key = mapSdlKey(e.key.keysym.sym);

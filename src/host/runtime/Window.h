@@ -57,6 +57,8 @@ class Window final : public StageDriver {
   void pollInput() override;
   void show() override;
   void handle(const void* sdlEvent);
+  // Text input (and the input method) runs while an input text field has the focus.
+  void updateTextInput();
   void updateSize();
   // Draws the native display list over what the window holds.
   void drawOverlay(int width, int height);

@@ -20,6 +20,8 @@ namespace {
 
 // Space between the box and the text, on every side.
 constexpr double kGutter = 2;
+// The highlight beneath selected text.
+constexpr uint32_t kSelectionColor = 0x99C8FF;
 // The largest picture a field is drawn into, a side.
 constexpr double kMaxImageSide = 4096;
 
@@ -235,6 +237,22 @@ void TextField::setAutoSize(std::string_view value) {
   update();
 }
 
+void TextField::setDisplayAsPassword(bool value) {
+  if (mDisplayAsPassword == value) return;
+  mDisplayAsPassword = value;
+  update();
+}
+
+void TextField::setBorder(bool value) {
+  mBorder = value;
+  invalidate();
+}
+
+void TextField::setBorderColor(uint32_t value) {
+  mBorderColor = value & 0xFFFFFF;
+  invalidate();
+}
+
 void TextField::setBackground(bool value) {
   mBackground = value;
   invalidate();
@@ -268,7 +286,12 @@ void TextField::update() {
   // broken between characters.
   mLines.clear();
   const double available = mWidth - 2 * kGutter;
-  const std::u32string all = decodeCharacters(mText);
+  const std::u32string source = decodeCharacters(mText);
+  std::u32string all = source;
+  if (mDisplayAsPassword) {
+    for (char32_t& c : all)
+      if (c != U'\n' && c != U'\r') c = U'*';
+  }
   const Style plain{mColor, mBold, mItalic, mUnderline};
   std::u32string paragraph;
   std::vector<Style> paragraphStyles;
@@ -351,7 +374,9 @@ void TextField::update() {
     }
   }
   mUtf16Offsets.assign(1, 0);
-  for (char32_t c : all) mUtf16Offsets.push_back(mUtf16Offsets.back() + (c > 0xFFFF ? 2 : 1));
+  for (char32_t c : source) mUtf16Offsets.push_back(mUtf16Offsets.back() + (c > 0xFFFF ? 2 : 1));
+  mAnchor = std::min(mAnchor, mUtf16Offsets.back());
+  mCaret = std::min(mCaret, mUtf16Offsets.back());
   mTextWidth = 0;
   for (const Line& line : mLines) mTextWidth = std::max(mTextWidth, line.width);
   mTextHeight = mText.empty() ? 0 : mLineHeight * static_cast<double>(mLines.size());
@@ -435,6 +460,42 @@ int32_t TextField::getCharIndexAtPoint(double x, double y) const {
   return -1;
 }
 
+void TextField::drawSelection(display::NativeCanvas& image, display::NativeCanvas& text,
+                              double density) const {
+  FontFace* font = FontFace::embedded();
+  const int32_t begin = selectionBeginIndex(), end = selectionEndIndex();
+  auto fill = [&](display::NativeCanvas& canvas, double x, double y, double w, double h,
+                  uint32_t color) {
+    const double r = ((color >> 16) & 0xFF) / 255.0, g = ((color >> 8) & 0xFF) / 255.0,
+                 b = (color & 0xFF) / 255.0;
+    const int x0 = static_cast<int>(std::floor(x * density));
+    const int x1 = std::max(x0 + 1, static_cast<int>(std::ceil((x + w) * density)));
+    const int y0 = static_cast<int>(std::floor(y * density));
+    const int y1 = static_cast<int>(std::ceil((y + h) * density));
+    for (int py = std::max(0, y0); py < std::min(y1, canvas.height()); ++py)
+      for (int px = std::max(0, x0); px < std::min(x1, canvas.width()); ++px)
+        canvas.blend(px, py, r, g, b, 1);
+  };
+  if (begin < end) {
+    // The selected characters of each line, on a highlight beneath the text.
+    for (size_t i = 0; i < mLines.size(); ++i) {
+      const Line& line = mLines[i];
+      double x = lineX(line);
+      for (size_t c = 0; c < line.characters.size(); ++c) {
+        const double advance = advanceOf(font, line.characters[c], mSize);
+        const int32_t unit = mUtf16Offsets[line.start + c];
+        if (unit >= begin && unit < end)
+          fill(image, x, kGutter + mLineHeight * static_cast<double>(i), advance, mLineHeight,
+               kSelectionColor);
+        x += advance;
+      }
+    }
+    return;
+  }
+  const geom::Rectangle caret = caretBounds();
+  fill(text, caret.x, caret.y, 1 / density, caret.height, mColor);
+}
+
 geom::Rectangle TextField::contentBounds() const { return geom::Rectangle(0, 0, mWidth, mHeight); }
 
 void TextField::drawContent(display::NativeCanvas& canvas, const geom::Matrix& toCanvas,
@@ -478,9 +539,22 @@ void TextField::drawContent(display::NativeCanvas& canvas, const geom::Matrix& t
       }
     }
   }
+  if (isEditing()) drawSelection(image, text, density);
   // Filters go under the text, in list order.
   for (const Value& value : mFilters->items()) {
     if (auto filter = value.as<filters::BitmapFilter>()) drawFilter(image, text, *filter, density);
+  }
+  if (mBorder) {
+    const double r = ((mBorderColor >> 16) & 0xFF) / 255.0,
+                 g = ((mBorderColor >> 8) & 0xFF) / 255.0, b = (mBorderColor & 0xFF) / 255.0;
+    for (int x = 0; x < iw; ++x) {
+      text.blend(x, 0, r, g, b, 1);
+      if (ih > 1) text.blend(x, ih - 1, r, g, b, 1);
+    }
+    for (int y = 1; y + 1 < ih; ++y) {
+      text.blend(0, y, r, g, b, 1);
+      if (iw > 1) text.blend(iw - 1, y, r, g, b, 1);
+    }
   }
   for (size_t i = 0; i < image.pixels().size(); ++i) {
     const uint32_t over = text.pixels()[i];

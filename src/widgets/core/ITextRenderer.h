@@ -1,5 +1,5 @@
 // A control that shows read-only text, as button labels use it. The default renderer is made
-// by WidgetControl::defaultTextRendererFactory; until one is installed that factory is empty.
+// by WidgetControl::defaultTextRendererFactory.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "engine/events/Event.h"
 #include "host/core/Error.h"
 #include "host/errors/IllegalOperationError.h"
+#include "widgets/controls/text/TextFieldTextRenderer.h"
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/events/WidgetEventType.h"
 #include "widgets/utils/display/getDisplayObjectDepthFromStage.h"
@@ -21,7 +22,15 @@ using host::Ref;
 using host::geom::Point;
 using host::geom::Rectangle;
 
-host::Function WidgetControl::defaultTextRendererFactory;
+namespace {
+host::Function textFieldTextRendererFactory() {
+  return host::Function([]() -> Ref<controls::text::TextFieldTextRenderer> {
+    return host::make<controls::text::TextFieldTextRenderer>();
+  });
+}
+}  // namespace
+
+host::Function WidgetControl::defaultTextRendererFactory = textFieldTextRendererFactory();
 host::Function WidgetControl::defaultTextEditorFactory;
 
 namespace {
@@ -84,7 +93,7 @@ const host::ClassInfo& WidgetControl::staticClassInfo() {
 const host::ClassInfo& WidgetControl::classInfo() const { return staticClassInfo(); }
 
 void WidgetControl::resetForTests() {
-  defaultTextRendererFactory = host::Function();
+  defaultTextRendererFactory = textFieldTextRendererFactory();
   defaultTextEditorFactory = host::Function();
 }
 

@@ -66,8 +66,8 @@ class WidgetControl : public engine::display::Sprite,
       "WidgetControl is an abstract class. For a lightweight Widget wrapper, use "
       "widgets.controls.LayoutGroup.";
 
-  // Makes a new text renderer (ITextRenderer) without arguments. Empty until the text
-  // renderer is installed: controls that need one then fail with a clear error.
+  // Makes a new text renderer (ITextRenderer) without arguments: a TextFieldTextRenderer
+  // unless replaced. Emptied, controls that need one fail with a clear error.
   static host::Function defaultTextRendererFactory;
   // Makes a new text editor without arguments; empty until the text editor is installed.
   static host::Function defaultTextEditorFactory;
