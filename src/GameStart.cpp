@@ -8,6 +8,8 @@
 #include "host/desktop/NativeApplication.h"
 #include "host/display/Stage.h"
 #include "host/events/Event.h"
+#include "host/ext/AnalyticsService.h"
+#include "host/ext/Services.h"
 #include "tovan/util/Mobile.h"
 #include "ui/SplashScreen.h"
 
@@ -17,6 +19,9 @@ GameStart::GameStart() {
   host::desktop::NativeApplication::nativeApplication()->setSystemIdleMode("keepAwake");
   addEventListener(host::display::DisplayObjectContainer::ADDED_TO_STAGE,
                    host::Function(this, &GameStart::onAddedToStage));
+  auto analytics = host::ext::AnalyticsService::getInstance();
+  analytics->start(host::ext::Services::settings().analyticsAppId, arr[0]);
+  analytics->setAccount(analytics->deviceId(), host::ext::AnalyticsService::ACCOUNT_ANONYMOUS);
 }
 
 GameStart::~GameStart() = default;
@@ -79,6 +84,7 @@ void GameStart::deactiveHandler(host::events::Event*) {
   _deactived = true;
   SoundManager::get()->muteAll(true);
   if (!tovan::util::Mobile::isIOS()) host::traceLine("android deactiveHandler");
+  host::ext::AnalyticsService::getInstance()->onPause();
 }
 
 void GameStart::activeHandler(host::events::Event*) {

@@ -50,6 +50,19 @@ app_case(display_cannot_be_opened 0
   DISPLAY :87
   ARGS --frames 2 --screenshot ${out}/no_display.png)
 
+# The services' settings and the choice of services.
+app_case(services_unknown 2 "--services needs default or fake, not 'real'" ARGS --services real)
+app_case(settings_missing 2 "cannot read the settings file .*missing.json': No such file"
+  ARGS --headless --frames 1 --settings ${out}/missing.json)
+app_case(settings_not_json 2 "the settings file .*start.txt' is not JSON"
+  ARGS --headless --frames 1 --settings ${fixtures}/start.txt)
+app_case(settings_unknown_mode 2 "names an unknown services mode"
+  ARGS --headless --frames 1 --settings ${fixtures}/settings_unknown_mode.json)
+app_case(settings_bad_credential 0 "services: analytics.appId does not have its form"
+  ARGS --headless --frames 2 --settings ${fixtures}/settings_bad_credential.json)
+app_case(services_fake 0 "fake services in use.*saved the last frame"
+  ARGS --headless --frames 5 --services fake --screenshot ${out}/fake.png)
+
 # SIGTERM ends a headless run like closing the window: the frame finishes, the screenshot is
 # written, the exit status is 0. The signal is sent once the engine has started (its handler
 # is in place by then), however long a loaded machine takes to get there.

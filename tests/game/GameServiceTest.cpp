@@ -66,7 +66,7 @@ TEST_F(GameServiceTest, AStartSpendsAPointAndLoadsTheLevel) {
   EXPECT_EQ(stored("token"), 0);
   EXPECT_EQ(data().userData()->token(), 0);
   EXPECT_EQ(assets->calls, (std::vector<std::string>{"show loading", "load chapter 2"}));
-  EXPECT_EQ(analytics->calls.back(), "missionBegin(missionId:16)");
+  EXPECT_EQ(analyticsCalls().back(), "missionBegin(missionId:16)");
   assets->progress(0.5);
   EXPECT_TRUE(answers.empty());
   EXPECT_TRUE(data().blockFormation->blocks().empty());
@@ -96,7 +96,7 @@ TEST_F(GameServiceTest, AnUnknownLevelSpendsNothingAndARestartLoadsNothing) {
   EXPECT_EQ(assets->calls, std::vector<std::string>{"alert 该关卡不存在！"});
   EXPECT_TRUE(answers.empty());
   EXPECT_EQ(snapshot(), before);
-  EXPECT_TRUE(analytics->calls.empty());
+  EXPECT_TRUE(analyticsCalls().empty());
 
   assets->calls.clear();
   service().missionStart(2, answer(), true);
@@ -128,7 +128,7 @@ TEST_F(GameServiceTest, ALevelsEndRecordsStarsRewardsAndTheFrontier) {
   for (const Step& s : steps) {
     win(s.level, s.stars);
     EXPECT_EQ(answers.back(), true) << s.what;
-    EXPECT_EQ(analytics->calls.back(), s.analytics) << s.what;
+    EXPECT_EQ(analyticsCalls().back(), s.analytics) << s.what;
     EXPECT_EQ(data().userData()->token(), s.token) << s.what;
     EXPECT_EQ(data().userData()->diamond(), s.diamond) << s.what;
     EXPECT_EQ(data().chapterData->hotChapterNodeId, s.frontier) << s.what;

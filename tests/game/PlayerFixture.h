@@ -17,11 +17,12 @@
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/manager/PlayerStore.h"
-#include "com/quillmoth/services/GameAnalytics.h"
 #include "com/quillmoth/ui/task/TaskPopup.h"
 #include "com/quillmoth/utils/GameClock.h"
 #include "host/core/PlainObject.h"
 #include "host/desktop/NativeApplication.h"
+#include "host/ext/FakeServices.h"
+#include "host/ext/Services.h"
 #include "host/net/SharedObject.h"
 #include "support/TempFolder.h"
 #include "tovan/ResetForTests.h"
@@ -146,7 +147,7 @@ class PlayerTest : public ::testing::Test {
     com::quillmoth::data::ConfigArchive::registerFiles(files, tables);
     com::quillmoth::data::BaseConfig::get().init(tables.lookup());
     com::quillmoth::utils::GameClock::set(clock);
-    com::quillmoth::services::GameAnalytics::set(analytics);
+    services = host::ext::Services::installFake(nullptr);
   }
 
   // Logs in as the splash does: a first run while the marker is absent.
@@ -186,8 +187,16 @@ class PlayerTest : public ::testing::Test {
   std::string dataDir = folder.path();
   com::quillmoth::data::XmlTables tables;
   std::shared_ptr<TestClock> clock = std::make_shared<TestClock>();
-  std::shared_ptr<com::quillmoth::services::RecordingAnalytics> analytics =
-      std::make_shared<com::quillmoth::services::RecordingAnalytics>();
+  // The services of the run: the fake, which records every call.
+  host::Ref<host::ext::FakeServices> services;
+  // The analytics calls recorded, without the service's name.
+  std::vector<std::string> analyticsCalls() const {
+    std::vector<std::string> out;
+    for (const std::string& call : services->calls()) {
+      if (call.starts_with("analytics.")) out.push_back(call.substr(10));
+    }
+    return out;
+  }
 
  private:
   static void reset() {

@@ -10,15 +10,18 @@
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/ui/BaseLoaderCache.h"
 
+#include "com/quillmoth/bannerad/BannerAdMgr.h"
 #include "com/quillmoth/components/utils/ShakeUtils.h"
 #include "com/quillmoth/data/BaseConfig.h"
 #include "com/quillmoth/game/S_GameInfo.h"
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
-#include "com/quillmoth/services/GameAnalytics.h"
+#include "com/quillmoth/share/ShareMgr.h"
 #include "com/quillmoth/ui/task/TaskPopup.h"
 #include "com/quillmoth/utils/FrameTickManager.h"
 #include "com/quillmoth/utils/GameClock.h"
+#include "com/quillmoth/videoad/VideoAdMgr.h"
+#include "host/ext/Services.h"
 
 namespace com::quillmoth {
 
@@ -39,7 +42,10 @@ void resetForTests() {
   manager::NetManager::resetForTests();
   manager::DataMgr::resetForTests();
   ui::task::TaskPopup::resetForTests();
-  services::GameAnalytics::set(nullptr);
+  videoad::VideoAdMgr::resetForTests();
+  bannerad::BannerAdMgr::resetForTests();
+  share::ShareMgr::resetForTests();
+  host::ext::Services::resetForTests();
   utils::GameClock::set(nullptr);
 }
 

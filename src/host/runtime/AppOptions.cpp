@@ -40,7 +40,8 @@ ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
       continue;
     }
     const bool takesValue = word == "--frames" || word == "--screenshot" || word == "--input" ||
-                            word == "--data-dir" || word == "--seed";
+                            word == "--data-dir" || word == "--seed" || word == "--services" ||
+                            word == "--settings";
     if (!takesValue && word != "--headless") {
       fail(word.starts_with("-") ? "unknown option " + quote(word)
                                  : "unexpected argument " + quote(word));
@@ -79,6 +80,13 @@ ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
       o.screenshot = value;
     } else if (word == "--input") {
       o.input = value;
+    } else if (word == "--services") {
+      if (value == "default" || value == "fake")
+        o.services = value;
+      else
+        fail("--services needs default or fake, not " + quote(value));
+    } else if (word == "--settings") {
+      o.settings = value;
     } else {
       o.dataDir = value;
     }
@@ -118,7 +126,8 @@ std::string defaultDataDir() {
 
 std::string usageText() {
   return "Usage: app [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n"
-         "           [--data-dir DIR] [--seed N] [--help]\n"
+         "           [--data-dir DIR] [--seed N] [--services default|fake]\n"
+         "           [--settings FILE] [--help]\n"
          "\n"
          "Runs the game in a window, or off-screen with --headless.\n"
          "\n"
@@ -137,6 +146,15 @@ std::string usageText() {
          "                     $XDG_DATA_HOME/puzzlebattle, else\n"
          "                     ~/.local/share/puzzlebattle\n"
          "  --seed N           start the random numbers from N\n"
+         "  --services MODE    the advertising, sharing and analytics services: 'default'\n"
+         "                     (none of them exists here: ads and shares answer 'not\n"
+         "                     available', analytics is a log in the data folder) or\n"
+         "                     'fake' (every flow simulated on screen); by default the\n"
+         "                     settings file's \"services\", else 'default'\n"
+         "  --settings FILE    read the services' settings (credentials, links, the\n"
+         "                     largest video reward) from FILE; by default\n"
+         "                     $XDG_CONFIG_HOME/puzzlebattle/settings.json, else\n"
+         "                     ~/.config/puzzlebattle/settings.json, when it exists\n"
          "  --help             print this text\n"
          "\n"
          "Without a display the app runs headless; without --frames and --input it then\n"

@@ -1,7 +1,8 @@
 // The app's command line:
 //
 //   app [--headless] [--frames N] [--screenshot FILE] [--input FILE]
-//       [--data-dir DIR] [--seed N] [--help]
+//       [--data-dir DIR] [--seed N] [--services default|fake] [--settings FILE]
+//       [--help]
 //
 // Parsing only looks at the words; whether a display exists, and what a
 // headless run does without --frames and --input, is decided afterwards
@@ -29,6 +30,10 @@ struct AppOptions {
   // puts the folder in use here before the content starts.
   std::string dataDir;
   std::optional<uint64_t> seed;
+  // The services' set ("default" or "fake"); empty: the settings file's choice.
+  std::string services;
+  // The services' settings file; empty: the default one (host::ext::defaultSettingsPath).
+  std::string settings;
   bool help = false;
 };
 

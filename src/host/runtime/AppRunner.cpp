@@ -15,6 +15,8 @@
 
 #include "host/core/Error.h"
 #include "host/core/Math.h"
+#include "host/ext/ServiceSettings.h"
+#include "host/ext/Services.h"
 #include "host/gpu/EglHeadless.h"
 #include "host/net/SharedObject.h"
 #include "host/runtime/InputScript.h"
@@ -184,6 +186,11 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
   } else {
     options.dataDir = defaultDataDir();
   }
+  const ext::SettingsResult settings = ext::loadServiceSettings(options.settings, options.services);
+  if (!settings.ok()) {
+    err << "app: " << settings.error << "\n";
+    return kExitBadArguments;
+  }
   if (options.seed) Math::seed(*options.seed);
   net::SharedObject::setDataFolder(options.dataDir);
 
@@ -208,6 +215,7 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
       }
     }
     if (!driver) driver = std::make_unique<Headless>();
+    ext::Services::install(settings.settings, Weak<display::Stage>(driver->stage()));
     if (!options.input.empty()) driver->setScript(std::move(script), true);
     StopSignals signals;
     status = runDriver(*driver, options, content, err);

@@ -11,8 +11,9 @@ namespace {
 ParsedOptions parse(std::vector<std::string_view> args) { return parseAppOptions(args); }
 
 TEST(AppOptionsTest, ReadsEveryOption) {
-  const ParsedOptions p = parse({"--headless", "--frames", "3", "--screenshot", "/tmp/x.png",
-                                 "--input", "in.txt", "--data-dir", "save", "--seed", "0"});
+  const ParsedOptions p =
+      parse({"--headless", "--frames", "3", "--screenshot", "/tmp/x.png", "--input", "in.txt",
+             "--data-dir", "save", "--seed", "0", "--services", "fake", "--settings", "s.json"});
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.frames, 3u);
@@ -20,6 +21,8 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(p.options.input, "in.txt");
   EXPECT_EQ(p.options.dataDir, "save");
   EXPECT_EQ(p.options.seed, 0u);
+  EXPECT_EQ(p.options.services, "fake");
+  EXPECT_EQ(p.options.settings, "s.json");
   EXPECT_FALSE(p.options.help);
 }
 
@@ -73,6 +76,8 @@ TEST(AppOptionsTest, RefusesBadCommandLinesWithAReason) {
       {{"-h"}, "unknown option '-h'"},
       {{"--frames=3"}, "unknown option '--frames=3'"},
       {{"level3"}, "unexpected argument 'level3'"},
+      {{"--services", "real"}, "--services needs default or fake, not 'real'"},
+      {{"--settings", ""}, "option --settings needs a value"},
       // The first problem is the one reported.
       {{"--frames", "x", "--bogus"}, "--frames needs a whole number from 1 to 3000000000, not 'x'"},
   };

@@ -8,7 +8,6 @@
 
 #include "com/quillmoth/data/BaseConfig.h"
 #include "com/quillmoth/manager/DataMgr.h"
-#include "com/quillmoth/services/GameAnalytics.h"
 #include "com/quillmoth/ui/task/TaskPopup.h"
 #include "com/quillmoth/utils/GameClock.h"
 #include "com/quillmoth/utils/Logger.h"
@@ -16,6 +15,7 @@
 #include "host/core/PlainObject.h"
 #include "host/desktop/NativeApplication.h"
 #include "host/events/Event.h"
+#include "host/ext/AnalyticsService.h"
 
 namespace com::quillmoth::manager {
 
@@ -32,6 +32,8 @@ constexpr int32_t kLastFrontier = 106;
 constexpr int32_t kConsumableSkills = 6;
 constexpr int32_t kSkillTypes = 11;
 constexpr int32_t kDailyTasks[] = {1, 2, 3};
+constexpr int32_t kPaidSharesADay = 3;
+constexpr int32_t kShareReward = 50;
 
 host::Ref<NetManager>& instance() {
   static host::Ref<NetManager> netManager;
@@ -363,7 +365,7 @@ void NetManager::missionStart(int32_t missionId, const host::Function& callback,
     batch.commit();
   }
   const std::string mission = "missionId:" + std::to_string(missionId);
-  services::GameAnalytics::current().missionBegin(mission);
+  host::ext::AnalyticsService::getInstance()->missionBegin(mission);
   if (isRestart) {
     answer(callback, true);
     return;
@@ -391,7 +393,7 @@ void NetManager::missionComplete(int32_t star, const host::Function& callback) {
   const int32_t level = dm.currSelectedNode;
   const std::string mission = "missionId:" + std::to_string(level);
   if (star < 1) {
-    services::GameAnalytics::current().missionFailed(mission, "有点难");
+    host::ext::AnalyticsService::getInstance()->missionFailed(mission, "有点难");
     answer(callback, true);
     return;
   }
@@ -423,7 +425,7 @@ void NetManager::missionComplete(int32_t star, const host::Function& callback) {
     store.put("hotChapterNodeId", level + 1);
   }
   batch.commit();
-  services::GameAnalytics::current().missionCompleted(mission);
+  host::ext::AnalyticsService::getInstance()->missionCompleted(mission);
   answer(callback, true);
 }
 
@@ -568,6 +570,58 @@ void NetManager::updateTaskData(int32_t type, int32_t objId, int32_t num) {
 
 void NetManager::setBattleAssets(std::shared_ptr<BattleAssets> assets) {
   mAssets = assets ? std::move(assets) : std::make_shared<NoBattleAssets>();
+}
+
+void NetManager::videoReward(int32_t reward, int32_t maximum, const host::Function& callback) {
+  if (reward <= 0 || reward > maximum) {
+    answer(callback, false);
+    return;
+  }
+  DataMgr& dm = DataMgr::get();
+  PlayerStore& store = dm.store();
+  PlayerStore::Batch batch(store);
+  const int32_t diamond = saturated(int64_t{readInt(store, "diamond", 0)} + reward);
+  store.put("diamond", diamond);
+  batch.commit();
+  dm.userData()->setDiamond(diamond);
+  answer(callback, true);
+}
+
+namespace {
+
+// The day the share count belongs to and the count, as they stand today: a later day than
+// the stored one starts again from 0; an earlier one (the clock set back) keeps the stored
+// day and count.
+std::pair<std::string, int32_t> shareDay(const PlayerStore& store, const std::string& today) {
+  const Value date = store.get("shareDate");
+  if (isLaterDay(date, today)) return {today, 0};
+  const Value count = store.get("shareCount");
+  return {*date.stringPointer(), wholeIn(count, 0, kIntMax) ? count.toInt32() : 0};
+}
+
+}  // namespace
+
+void NetManager::shareReward(const host::Function& callback) {
+  DataMgr& dm = DataMgr::get();
+  PlayerStore& store = dm.store();
+  const auto [day, count] = shareDay(store, getTimeStr());
+  if (count >= kPaidSharesADay) {
+    answer(callback, false);
+    return;
+  }
+  PlayerStore::Batch batch(store);
+  const int32_t diamond = saturated(int64_t{readInt(store, "diamond", 0)} + kShareReward);
+  store.put("diamond", diamond);
+  store.put("shareDate", day);
+  store.put("shareCount", count + 1);
+  batch.commit();
+  dm.userData()->setDiamond(diamond);
+  answer(callback, true);
+}
+
+int32_t NetManager::sharesLeftToday() const {
+  return kPaidSharesADay -
+         std::min(shareDay(DataMgr::get().store(), getTimeStr()).second, kPaidSharesADay);
 }
 
 void NetManager::resetForTests() {

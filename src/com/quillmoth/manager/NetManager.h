@@ -57,6 +57,15 @@ class NetManager : public host::Object {
   // A task event: 1 an enemy destroyed (soldier id), 2 a level won (-1),
   // 3 an element removed (element type), 4 a skill used (skill type).
   void updateTaskData(int32_t type, int32_t objId, int32_t num);
+  // Pays a completed rewarded video: answers false, writing nothing, unless
+  // 0 < reward <= maximum.
+  void videoReward(int32_t reward, int32_t maximum, const host::Function& callback);
+  // Pays a completed share 50 premium currency while fewer than three shares
+  // were paid today ("shareCount" of the day "shareDate"); answers false,
+  // writing nothing, after the third. Only a later local day starts a new count.
+  void shareReward(const host::Function& callback);
+  // Shares that still pay today: 3 … 0.
+  int32_t sharesLeftToday() const;
   // The first open task of that kind and object, in the task map's order.
   host::Ref<data::vo::TaskVo> getTaskByTypeAndId(int32_t type, int32_t obj) const;
 

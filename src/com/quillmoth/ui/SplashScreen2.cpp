@@ -1,6 +1,7 @@
 #include "com/quillmoth/ui/SplashScreen2.h"
 
 #include "Assets.h"
+#include "com/quillmoth/bannerad/BannerAdMgr.h"
 #include "com/quillmoth/common/Vars.h"
 #include "com/quillmoth/components/sound/SoundManager.h"
 #include "com/quillmoth/data/BaseConfig.h"
@@ -8,6 +9,7 @@
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/utils/Logger.h"
+#include "com/quillmoth/videoad/VideoAdMgr.h"
 #include "com/tweenkit/BasicTween.h"
 #include "engine/utils/AssetManager.h"
 #include "host/core/ClassInfo.h"
@@ -55,7 +57,9 @@ void SplashScreen2::init() {
 }
 
 void SplashScreen2::iniAd() {
-  // The interstitial service is started here once the advertising glue exists on this platform.
+  // A full-screen interstitial at start-up, not a banner.
+  bannerad::BannerAdMgr::get().init();
+  bannerad::BannerAdMgr::get().showInterstitial();
 }
 
 void SplashScreen2::initUI() {
@@ -195,7 +199,7 @@ void SplashScreen2::flickerTip(const host::Ref<DisplayObject>& tip) {
 }
 
 void SplashScreen2::start(host::events::MouseEvent*) {
-  // The rewarded-video service starts here once the advertising glue exists on this platform.
+  videoad::VideoAdMgr::get().init();
   com::tweenkit::BasicTween::killTweensOf(host::Value(_logoMc));
   com::tweenkit::BasicTween::killTweensOf(host::Value(_startTip));
   if (_splashScreen) {
