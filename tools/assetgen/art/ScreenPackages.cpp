@@ -108,15 +108,11 @@ Image mapBar(int height, bool edgeOnTop) {
 
 void buildCompoents(ArtSet& set, const Content& content) {
   PackageBuilder p("compoents");
-  // Loading overlay: a dim over the stage, a turning ring and its word.
+  // Loading overlay symbol: a turning ring and its word, drawn from the symbol's origin (the
+  // overlay's own quad dims the stage and centres the symbol).
   {
-    Image dim(24, 24);
-    cairo_t* cr = dim.cr();
-    setColor(cr, hex(0x120e2a, 0.55));
-    cairo_paint(cr);
-    p.slice9("s9_dim", std::move(dim), 8, 8, 8, 8);
     Image ring(120, 120);
-    cr = ring.cr();
+    cairo_t* cr = ring.cr();
     for (int i = 0; i < 12; ++i) {
       double a = i * M_PI / 6;
       ellipse(cr, 60 + std::cos(a) * 44, 60 + std::sin(a) * 44, 9, 9);
@@ -125,23 +121,17 @@ void buildCompoents(ArtSet& set, const Content& content) {
     }
     p.image("img_loading_ring", std::move(ring), 60, 60);
     p.image("img_loading_word", word("加载中…", 32, hex(0xffffff), hex(0x2a2350)));
-    Placement dimP;
-    dimP.symbol = "s9_dim";
-    dimP.kind = "s9";
-    dimP.width = 640;
-    dimP.height = 1136;
-    dimP.name = "_dim";
     p.sprite("spr_loading",
-             {dimP, img("img_loading_ring", 320, 540, "_ring"), img("img_loading_word", 250, 620)});
+             {img("img_loading_ring", 95, 60, "_ring"), img("img_loading_word", 25, 140)});
   }
-  // Alert popup.
+  // Alert popup, drawn from the symbol's origin: the alert centres it on the stage.
   p.image("img_alert_bg", panel(500, 320, hex(0xfff3d6), "提示"));
   p.image("img_alert_cancel", button(190, 80, "取消", palette::iron));
   p.image("img_alert_confirm", button(190, 80, "确定", palette::green));
   p.sprite("spr_alert_popup",
-           {img("img_alert_bg", 70, 400), txt("_txt", 100, 480, 440, 110, 28, 0x5a3410, "center"),
-            img("img_alert_cancel", 110, 610, "_cancelBtn"),
-            img("img_alert_confirm", 340, 610, "_confirmBtn")});
+           {img("img_alert_bg", 0, 0), txt("_txt", 30, 80, 440, 110, 28, 0x5a3410, "center"),
+            img("img_alert_cancel", 40, 210, "_cancelBtn"),
+            img("img_alert_confirm", 270, 210, "_confirmBtn")});
   // Background of floating messages (stretched when the words are wider).
   p.image("img_Kuangti_QingTaiTiShi", plate(280, 56, hex(0x2a2350), 24, 0.8));
   // Level number plate at the battle's top left.
