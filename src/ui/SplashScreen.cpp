@@ -1,8 +1,19 @@
 #include "ui/SplashScreen.h"
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "Assets.h"
 #include "host/core/ClassInfo.h"
+#include "host/core/Trace.h"
+#include "host/display/Bitmap.h"
+#include "host/display/BitmapData.h"
+#include "host/display/LoaderDecoding.h"
 #include "host/display/Sprite.h"
+#include "host/filesystem/ApplicationFolder.h"
 #include "host/text/TextField.h"
 #include "host/text/TextFormat.h"
 
@@ -13,60 +24,83 @@ namespace {
 using host::display::MovieClip;
 using host::display::Sprite;
 
-constexpr uint32_t kNight = 0x1B2440;
-constexpr uint32_t kGold = 0xF2C14E;
+constexpr const char* kFolder = "assets/splash/";
 
-host::Ref<Sprite> rect(double x, double y, double w, double h, uint32_t color, double alpha = 1) {
-  auto sprite = host::make<Sprite>();
-  sprite->graphics().beginFill(color, alpha);
-  sprite->graphics().drawRect(x, y, w, h);
-  sprite->graphics().endFill();
-  return sprite;
+// The bytes of a file of the splash folder; empty when it cannot be read.
+std::vector<uint8_t> readSplashFile(const std::string& file) {
+  std::optional<std::filesystem::path> path =
+      host::filesystem::ApplicationFolder::resolve(std::string(kFolder) + file);
+  if (!path) return {};
+  std::ifstream in(*path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-host::Ref<host::text::TextField> label(const std::string& text, double y, double size,
-                                       uint32_t color) {
-  auto field = host::make<host::text::TextField>();
-  field->setDefaultTextFormat(host::make<host::text::TextFormat>(Assets::FONT_NAME, size, color));
-  field->setWidth(640);
-  field->setAutoSize("center");
-  field->setText(text);
-  field->setY(y);
-  field->setSelectable(false);
-  return field;
-}
-
-// The logo: a golden badge with three gems, the game's elements.
-host::Ref<MovieClip> logo() {
-  auto clip = host::make<MovieClip>();
-  host::display::Graphics& g = clip->graphics();
-  g.beginFill(kGold);
-  g.drawCircle(320, 360, 150);
-  g.endFill();
-  g.beginFill(kNight);
-  g.drawCircle(320, 360, 128);
-  g.endFill();
-  const uint32_t gems[3] = {0xE84855, 0x3BB273, 0x4D9DE0};
-  for (int i = 0; i < 3; ++i) {
-    g.beginFill(gems[i]);
-    g.drawCircle(250 + 70 * i, 360, 30);
-    g.endFill();
+// A picture of the splash folder, or null (traced) when it is missing or does not decode: the
+// loading screen then goes on without it.
+host::Ref<host::display::Bitmap> picture(const std::string& file) {
+  std::vector<uint8_t> bytes = readSplashFile(file);
+  host::display::DecodedImage image = host::display::decodeImage(bytes);
+  if (bytes.empty() || !image.ok()) {
+    host::traceLine(std::string("SplashScreen: no picture ") + kFolder + file +
+                    (bytes.empty() ? "" : " (" + image.error + ")"));
+    return nullptr;
   }
-  return clip;
+  auto data = host::make<host::display::BitmapData>(image.width, image.height, true, 0);
+  std::copy(image.argb.begin(), image.argb.end(), data->pixels().begin());
+  return host::make<host::display::Bitmap>(data);
 }
 
-void paintBackground(MovieClip& clip) {
-  clip.graphics().beginFill(kNight);
-  clip.graphics().drawRect(0, 0, 640, 1136);
-  clip.graphics().endFill();
+// The ground of a screen: its picture, or the night colour over the design when it is missing.
+void addGround(MovieClip& clip, const std::string& file) {
+  if (host::Ref<host::display::Bitmap> ground = picture(file)) {
+    clip.addChild(ground);
+  } else {
+    clip.graphics().beginFill(0x1B2440);
+    clip.graphics().drawRect(0, 0, 640, 1136);
+    clip.graphics().endFill();
+  }
+}
+
+struct Piece {
+  std::string name, file;
+  double x = 0, y = 0;
+};
+
+// "splash/layout.txt": one piece a line, "<name> <file> <x> <y>", in drawing order.
+std::vector<Piece> readLayout() {
+  std::vector<uint8_t> bytes = readSplashFile("layout.txt");
+  std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+  std::vector<Piece> pieces;
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    Piece piece;
+    if (words >> piece.name >> piece.file >> piece.x >> piece.y) {
+      pieces.push_back(piece);
+    } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
+      host::traceLine("SplashScreen: layout line not understood: " + line);
+    }
+  }
+  if (bytes.empty()) host::traceLine(std::string("SplashScreen: no ") + kFolder + "layout.txt");
+  return pieces;
+}
+
+host::Ref<host::text::TextField> messageField() {
+  auto field = host::make<host::text::TextField>();
+  field->setDefaultTextFormat(host::make<host::text::TextFormat>(Assets::FONT_NAME, 22, 0xFF6B6B));
+  field->setWidth(600);
+  field->setAutoSize("center");
+  field->setWordWrap(true);
+  field->setMultiline(true);
+  field->setSelectable(false);
+  field->setX(20);
+  field->setY(SplashScreen::kBarY + 60);
+  return field;
 }
 
 }  // namespace
 
-SplashScreenImg::SplashScreenImg() {
-  paintBackground(*this);
-  addChild(logo());
-}
+SplashScreenImg::SplashScreenImg() { addGround(*this, "SplashScreenImg.png"); }
 
 const host::ClassInfo& SplashScreenImg::staticClassInfo() {
   static const host::ClassInfo info("ui::SplashScreenImg", &MovieClip::staticClassInfo());
@@ -75,40 +109,28 @@ const host::ClassInfo& SplashScreenImg::staticClassInfo() {
 const host::ClassInfo& SplashScreenImg::classInfo() const { return staticClassInfo(); }
 
 SplashScreen::SplashScreen() {
-  paintBackground(*this);
-  auto logoMc = logo();
-  logoMc->setName("_logoMc");
-  addChild(logoMc);
-
-  auto loadingBg = rect(kBarX - 4, kBarY - 4, kBarWidth + 8, kBarHeight + 8, 0x000000, 0.6);
-  loadingBg->setName("_loadingBg");
-  addChild(loadingBg);
-  auto loadingBar = rect(kBarX, kBarY, kBarWidth, kBarHeight, kGold);
-  loadingBar->setName("_loadingBar");
-  addChild(loadingBar);
-  // The mask's own content spans the bar from its left end, so its width is the part shown.
-  auto maskMc = rect(0, 0, kBarWidth, kBarHeight, 0xFFFFFF);
-  maskMc->setX(kBarX);
-  maskMc->setY(kBarY);
-  maskMc->setName("_maskMc");
-  addChild(maskMc);
-  loadingBar->setMask(maskMc);
-
-  auto loadingTxtMc = host::make<Sprite>();
-  loadingTxtMc->addChild(label("加载中…", kBarY - 60, 28, 0xFFFFFF));
-  loadingTxtMc->setName("_loadingTxtMc");
-  addChild(loadingTxtMc);
-
-  auto startTip = host::make<MovieClip>();
-  startTip->addChild(label("点击屏幕开始游戏", kBarY - 10, 36, kGold));
-  startTip->setName("_startTip");
-  addChild(startTip);
-
-  auto loadingTxt = label("", kBarY + 60, 22, 0xFF6B6B);
-  loadingTxt->setWordWrap(true);
-  loadingTxt->setMultiline(true);
-  loadingTxt->setWidth(600);
-  loadingTxt->setX(20);
+  addGround(*this, "SplashScreen.png");
+  for (const Piece& piece : readLayout()) {
+    auto clip = host::make<MovieClip>();
+    clip->setName(piece.name);
+    clip->setX(piece.x);
+    clip->setY(piece.y);
+    if (host::Ref<host::display::Bitmap> bitmap = picture(piece.file)) clip->addChild(bitmap);
+    addChild(clip);
+    if (piece.name == "_loadingBar") {
+      // The mask's own content spans the bar from its left end, so its width is the part shown.
+      auto maskMc = host::make<Sprite>();
+      maskMc->graphics().beginFill(0xFFFFFF);
+      maskMc->graphics().drawRect(0, 0, kBarWidth, kBarHeight);
+      maskMc->graphics().endFill();
+      maskMc->setX(kBarX);
+      maskMc->setY(kBarY);
+      maskMc->setName("_maskMc");
+      addChild(maskMc);
+      clip->setMask(maskMc);
+    }
+  }
+  auto loadingTxt = messageField();
   loadingTxt->setName("loadingTxt");
   loadingTxt->setVisible(false);
   addChild(loadingTxt);

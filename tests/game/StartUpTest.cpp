@@ -7,6 +7,7 @@
 #include "com/quillmoth/components/sound/SoundManager.h"
 #include "com/quillmoth/manager/ContainerMgr.h"
 #include "com/quillmoth/manager/SceneMgr.h"
+#include "com/quillmoth/utils/GameClock.h"
 #include "engine/core/Engine.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
@@ -90,6 +91,16 @@ TEST_F(StartUpTest, FirstAndLaterRunsAndTheSoundSwitch) {
     for (const auto& entry : com::quillmoth::components::sound::kSoundTable)
       EXPECT_TRUE(SoundManager::get()->soundIsAdded(entry.id)) << entry.id;
   }
+  // The shared package came with the loose assets: no fault on the loading screen.
+  EXPECT_TRUE(Assets::hasCompoents());
+  EXPECT_EQ(loadingMessage(), "");
+}
+
+TEST_F(StartUpTest, TheFixtureWallClockMovesWithTheFrames) {
+  setWallClock(1'700'000'000);
+  EXPECT_EQ(com::quillmoth::utils::GameClock::current().wallMs(), 1'700'000'000'000.0);
+  frames(30);
+  EXPECT_EQ(com::quillmoth::utils::GameClock::current().wallMs(), 1'700'000'001'000.0);
 }
 
 TEST_F(StartUpTest, ATapOpensTheTutorialOrTheMapOnceAndTheNativeScreenGoes) {

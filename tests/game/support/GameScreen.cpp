@@ -4,9 +4,11 @@
 
 #include "Assets.h"
 #include "com/quillmoth/ResetForTests.h"
+#include "com/quillmoth/utils/GameClock.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "engine/core/Engine.h"
 #include "engine/events/Event.h"
+#include "host/core/Math.h"
 #include "host/desktop/NativeApplication.h"
 #include "host/display/DisplayObjectContainer.h"
 #include "host/display/Stage.h"
@@ -17,11 +19,28 @@
 #include "host/system/Capabilities.h"
 #include "host/text/TextField.h"
 #include "host/utils/ByteArray.h"
+#include "host/utils/TimerFunctions.h"
 #include "tovan/ResetForTests.h"
 #include "tovan/util/LSOManager.h"
 #include "zipkit/zip/ZipReader.h"
 
 namespace testsupport {
+
+namespace {
+
+// A wall clock started at a chosen instant that moves on with the run loop's clock.
+class VirtualWallClock : public com::quillmoth::utils::GameClock {
+ public:
+  explicit VirtualWallClock(double startMs)
+      : mStartMs(startMs), mTimerAtStart(host::utils::getTimer()) {}
+  double wallMs() const override { return mStartMs + (host::utils::getTimer() - mTimerAtStart); }
+
+ private:
+  double mStartMs;
+  double mTimerAtStart;
+};
+
+}  // namespace
 
 host::Ref<host::utils::ByteArray> archiveOf(
     const std::vector<std::pair<std::string, std::string>>& files) {
@@ -109,5 +128,11 @@ std::string GameScreenTest::loadingMessage() const {
 }
 
 host::Value GameScreenTest::stored(const char* key) { return tovan::util::LSOManager::get(key); }
+
+void GameScreenTest::seedRandom(uint64_t seed) { host::Math::seed(seed); }
+
+void GameScreenTest::setWallClock(double seconds) {
+  com::quillmoth::utils::GameClock::set(std::make_shared<VirtualWallClock>(seconds * 1000));
+}
 
 }  // namespace testsupport

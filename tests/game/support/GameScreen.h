@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -56,6 +57,10 @@ class GameScreenTest : public testing::Test {
   std::string loadingMessage() const;
   // The store's value of a key (undefined when absent).
   static host::Value stored(const char* key);
+  // Every random draw of the game starts again from `seed`.
+  static void seedRandom(uint64_t seed);
+  // The game's wall clock reads `seconds` since 1970 now and moves on with the virtual clock.
+  static void setWallClock(double seconds);
 
   std::unique_ptr<host::runtime::Headless> driver;
   TempFolder data;
