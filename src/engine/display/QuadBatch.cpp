@@ -420,6 +420,12 @@ void QuadBatch::syncBuffers() {
 void QuadBatch::renderCustom(const Matrix3D& mvpMatrix, double parentAlpha,
                              std::string_view blendMode) {
   if (mNumQuads == 0) return;
+  // Images may outlive the texture they show (a library disposed under them): a released
+  // texture draws nothing rather than stopping the whole frame.
+  if (mTexture) {
+    const host::gpu::textures::TextureBase* base = mTexture->base();
+    if (base && base->resource().disposed()) return;
+  }
   if (mSyncRequired) syncBuffers();
   host::gpu::GpuContext* context = host::notNull(core::Engine::currentContext());
 

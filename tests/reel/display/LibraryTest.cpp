@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/RenderSupport.h"
+#include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "host/core/Error.h"
 #include "host/display/BitmapData.h"
@@ -129,9 +131,16 @@ TEST_F(LibraryOnGpu, ImagesAndSymbolQueries) {
 TEST_F(LibraryOnGpu, DisposeReleasesTheAtlasesAndRefusesEverythingButIsNamespaced) {
   auto lib = makeLibrary();
   auto image = lib->createImage("red");
+  image->setX(52);
+  image->setY(52);
   Ref<Movie> movie = lib->createMovie("m");
+  auto green = host::make<engine::display::Quad>(8, 8, 0x00FF00);
+  green->setX(4);
+  green->setY(44);
   engine->stage()->addChild(image);
   engine->stage()->addChild(movie);
+  engine->stage()->addChild(green);
+  EXPECT_EQ(draw()->getPixel32(56, 56) & 0xFFFFFF, 0xFF0000u);
   lib->dispose();
   const std::function<void()> calls[] = {
       [&] { lib->dispose(); },
@@ -145,14 +154,12 @@ TEST_F(LibraryOnGpu, DisposeReleasesTheAtlasesAndRefusesEverythingButIsNamespace
   for (const auto& call : calls) EXPECT_EQ(errorOf(call), "Error: This Library has been disposed");
   EXPECT_TRUE(lib->isNamespaced());
   movie->advanceTime(0.1);
-  // Earlier displays keep their textures, which are released: the GPU refuses to draw them
-  // with its own error (nothing reads freed memory), and the stage draws again once they go.
-  EXPECT_EQ(errorOf([&] { draw(); }),
-            "IllegalOperationError: The GPU object was disposed, or its context was lost.");
-  image->removeFromParent();
-  movie->removeFromParent();
+  // Earlier displays keep their released textures and draw nothing; the rest of the stage is
+  // drawn as before.
   auto frame = draw();
-  EXPECT_EQ(frame->getPixel32(10, 10) & 0xFFFFFF, 0x202020u);
+  for (auto [x, y] : {std::pair{56, 56}, std::pair{16, 16}})
+    EXPECT_EQ(frame->getPixel32(x, y) & 0xFFFFFF, 0x202020u) << x << "," << y;
+  EXPECT_EQ(frame->getPixel32(8, 48) & 0xFFFFFF, 0x00FF00u);
 }
 
 }  // namespace
