@@ -91,6 +91,24 @@ class SymClipTest : public SymTest {
   Ref<Sym> sym;
 };
 
+TEST_F(SymClipTest, APlayingClipDroppedWithoutDisposeGoesAndLetsItsPackageGo) {
+  host::Weak<SymMovieClip> clip;
+  {
+    auto playing = shown("mc_ten");
+    clip = playing;
+    frames(2);
+    ASSERT_GT(playing->currentFrame(), 0);
+    ASSERT_GT(sym->symUpdateManager()->numAnimations(), 0u);
+    playing->removeFromParent();
+  }
+  EXPECT_EQ(clip.get(), nullptr) << "the driver does not keep a clip alive";
+  frames(2);
+  EXPECT_EQ(sym->symUpdateManager()->numAnimations(), 0u);
+  host::Weak<Sym> package(sym);
+  sym = nullptr;
+  EXPECT_EQ(package.get(), nullptr);
+}
+
 TEST_F(SymClipTest, LoopsReportingCompletionOneTickAfterTheEnd) {
   auto clip = shown("mc_ten");
   std::vector<int> completions;

@@ -197,7 +197,7 @@ TEST_F(SymTest, BuildsEachKindByName) {
   auto shape = sym->createShapeImage("shape_tile");
   EXPECT_EQ(shape->classLink, "shape_tile");
   EXPECT_EQ(shape->smoothing(), "none");
-  // The playing clips and their package hold each other until the package is disposed.
+  // Disposing the package stops the clips it left playing.
   sym->dispose();
 }
 

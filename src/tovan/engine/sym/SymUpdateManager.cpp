@@ -23,22 +23,34 @@ const host::ClassInfo& SymUpdateManager::staticClassInfo() {
 const host::ClassInfo& SymUpdateManager::classInfo() const { return staticClassInfo(); }
 
 bool SymUpdateManager::contains(const display::ISymAnimation* animation) const {
-  return std::any_of(_animations.begin(), _animations.end(),
+  // A dead entry reads null, so it never matches a live object that took its address.
+  return animation != nullptr &&
+         std::any_of(_animations.begin(), _animations.end(),
                      [animation](const auto& a) { return a.get() == animation; });
+}
+
+size_t SymUpdateManager::numAnimations() const {
+  return size_t(std::count_if(_animations.begin(), _animations.end(),
+                              [](const auto& a) { return a.get() != nullptr; }));
 }
 
 void SymUpdateManager::addSymAnimation(const host::Ref<display::ISymAnimation>& animation) {
   if (_disposed) throw host::runtime_errors::nullReference();
   if (!animation || contains(animation.get())) return;
-  _animations.push_back(animation);
-  if (_animations.size() == 1) listen(true);
+  prune();
+  _animations.emplace_back(animation);
+  listen(true);
+}
+
+void SymUpdateManager::prune() {
+  std::erase_if(_animations, [](const auto& a) { return a.get() == nullptr; });
+  if (_animations.empty()) listen(false);
 }
 
 void SymUpdateManager::removeSymAnimation(display::ISymAnimation* animation) {
   if (_disposed) throw host::runtime_errors::nullReference();
   auto it = std::find_if(_animations.begin(), _animations.end(),
                          [animation](const auto& a) { return a.get() == animation; });
-  // Erasing the entry drops the list's Ref: the walk holds its own for the current one.
   if (it != _animations.end()) _animations.erase(it);
   if (_animations.empty()) listen(false);
 }
@@ -75,10 +87,16 @@ void SymUpdateManager::listen(bool on) {
 void SymUpdateManager::enterFrame() {
   host::Ref<SymUpdateManager> self(this);  // a callback may dispose the package
   if (!_fpsUtil || !_fpsUtil->update()) return;
-  for (size_t i = 0; i < _animations.size(); ++i) {
-    host::Ref<display::ISymAnimation> animation = _animations[i];
+  for (size_t i = 0; i < _animations.size();) {
+    host::Ref<display::ISymAnimation> animation = _animations[i].lock();
+    if (!animation) {
+      _animations.erase(_animations.begin() + std::ptrdiff_t(i));
+      continue;
+    }
     if (animation->stage()) animation->update();
+    ++i;
   }
+  if (_animations.empty()) listen(false);
 }
 
 }  // namespace tovan::engine::sym
