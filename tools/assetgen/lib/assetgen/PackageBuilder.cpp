@@ -1,8 +1,7 @@
 #include "assetgen/PackageBuilder.h"
 
-#include <zlib.h>
-
 #include <algorithm>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -11,22 +10,6 @@
 namespace assetgen {
 
 using Json = nlohmann::ordered_json;
-
-const std::vector<std::string>& packageKinds() {
-  static const std::vector<std::string> kinds = {"spr", "img",      "mc",   "text",     "btn",
-                                                 "s9",  "shapeImg", "comp", "particle", "bdc"};
-  return kinds;
-}
-
-std::vector<uint8_t> zlibCompress(const std::string& bytes) {
-  uLongf size = compressBound(bytes.size());
-  std::vector<uint8_t> out(size);
-  if (compress2(out.data(), &size, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size(),
-                Z_BEST_COMPRESSION) != Z_OK)
-    throw std::runtime_error("zlib could not compress");
-  out.resize(size);
-  return out;
-}
 
 void PackageBuilder::fail(const std::string& symbol, const std::string& cause) const {
   throw std::runtime_error("package '" + name_ + "', symbol '" + symbol + "': " + cause);
@@ -86,7 +69,7 @@ const Image* PackageBuilder::picture(const std::string& symbol) const {
 
 void PackageBuilder::checkPlacement(const std::string& owner, const Placement& p,
                                     bool onFrame) const {
-  static const std::set<std::string> known(packageKinds().begin(), packageKinds().end());
+  static const std::set<std::string> known(std::begin(kSymbolKinds), std::end(kSymbolKinds));
   if (!known.count(p.kind)) fail(owner, "child '" + p.name + "' has the unknown kind " + p.kind);
   if (p.kind == "text") {
     if (std::string missing = missingGlyph(p.text); !missing.empty())
@@ -170,8 +153,7 @@ Json PackageBuilder::placementJson(const Placement& p, bool onFrame) const {
 
 Json PackageBuilder::document() const {
   check();
-  Json doc = Json::object();
-  for (const auto& kind : packageKinds()) doc[kind] = Json::object();
+  Json doc = emptySymbolData();
   for (const auto& [kind, table] : tables_)
     for (const auto& item : table.items()) doc[kind][item.key()] = item.value();
   for (const auto& [owner, children] : lists_) {
@@ -212,16 +194,7 @@ Json PackageBuilder::document() const {
 }
 
 std::vector<PackageBuilder::File> PackageBuilder::files() const {
-  std::vector<File> out;
-  out.push_back({name_ + ".dat", zlibCompress(document().dump())});
-  if (!pictures_.empty()) {
-    for (AtlasPage& page : packAtlas(name_ + "_atlas", pictures_)) {
-      out.push_back({page.imageFile, page.image.png()});
-      std::string xml = page.imageFile.substr(0, page.imageFile.size() - 4) + ".xml";
-      out.push_back({xml, std::vector<uint8_t>(page.xml.begin(), page.xml.end())});
-    }
-  }
-  return out;
+  return symbolPackageFiles(name_, document(), pictures_);
 }
 
 }  // namespace assetgen

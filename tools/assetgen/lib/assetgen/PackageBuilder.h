@@ -8,6 +8,7 @@
 
 #include "assetgen/Atlas.h"
 #include "assetgen/Image.h"
+#include "assetgen/SymbolPackage.h"
 
 namespace assetgen {
 
@@ -78,11 +79,9 @@ class PackageBuilder {
 
   // The inflated JSON document of the data file (all ten tables), after the checks.
   nlohmann::ordered_json document() const;
-  struct File {
-    std::string path;  // relative to the package folder
-    std::vector<uint8_t> bytes;
-  };
-  // "<name>.dat" and the atlas pages "<name>_atlas<N>.png/.xml".
+  using File = PackageFile;
+  // "<name>.dat" and the atlas pages "<name>_atlas<N>.png/.xml", as symbolPackageFiles
+  // writes them.
   std::vector<File> files() const;
 
  private:
@@ -99,11 +98,5 @@ class PackageBuilder {
   std::map<std::string, ClipData> clips_;
   std::vector<NamedImage> pictures_;
 };
-
-// The kind tables of a package, in the order they are written.
-const std::vector<std::string>& packageKinds();
-
-// The zlib stream (RFC 1950) of the bytes, at the best compression.
-std::vector<uint8_t> zlibCompress(const std::string& bytes);
 
 }  // namespace assetgen

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace assetgen {
 
@@ -34,17 +35,27 @@ std::vector<uint8_t> packSymbolData(const nlohmann::ordered_json& document) {
   return bytes;
 }
 
+std::vector<PackageFile> symbolPackageFiles(const std::string& name,
+                                            const nlohmann::ordered_json& document,
+                                            const std::vector<NamedImage>& images,
+                                            const AtlasOptions& options) {
+  std::vector<PackageFile> files;
+  files.push_back({name + ".dat", packSymbolData(document)});
+  if (images.empty()) return files;
+  for (AtlasPage& page : packAtlas(name + "_atlas", images, options)) {
+    files.push_back({page.imageFile, page.image.png()});
+    std::string xml = page.imageFile.substr(0, page.imageFile.size() - 4) + ".xml";
+    files.push_back({std::move(xml), std::vector<uint8_t>(page.xml.begin(), page.xml.end())});
+  }
+  return files;
+}
+
 void writeSymbolPackage(OutputFolder& out, const std::string& folder, const std::string& name,
                         const nlohmann::ordered_json& document,
                         const std::vector<NamedImage>& images, const AtlasOptions& options) {
   const std::string prefix = folder.empty() ? std::string() : folder + "/";
-  out.write(prefix + name + ".dat", packSymbolData(document));
-  if (images.empty()) return;
-  for (const AtlasPage& page : packAtlas(name + "_atlas", images, options)) {
-    out.write(prefix + page.imageFile, page.image.png());
-    std::string xmlName = page.imageFile.substr(0, page.imageFile.size() - 4) + ".xml";
-    out.write(prefix + xmlName, page.xml);
-  }
+  for (const PackageFile& file : symbolPackageFiles(name, document, images, options))
+    out.write(prefix + file.path, file.bytes);
 }
 
 }  // namespace assetgen

@@ -24,9 +24,21 @@ nlohmann::ordered_json emptySymbolData();
 // exception naming it.
 std::vector<uint8_t> packSymbolData(const nlohmann::ordered_json& document);
 
-// Writes one package folder into `out`: `folder`/`name`.dat and the atlas pages
-// `folder`/`name`_atlas<N>.png/.xml holding `images` (region names = symbol names for the
-// kinds "img", "s9" and "shapeImg"; particle textures under the names their records give).
+// One file of a package folder.
+struct PackageFile {
+  std::string path;  // relative to the package folder
+  std::vector<uint8_t> bytes;
+};
+
+// The files of one package: `name`.dat (packSymbolData) and the atlas pages
+// `name`_atlas<N>.png/.xml holding `images` (region names = symbol names for the kinds "img",
+// "s9" and "shapeImg"; particle textures under the names their records give).
+std::vector<PackageFile> symbolPackageFiles(const std::string& name,
+                                            const nlohmann::ordered_json& document,
+                                            const std::vector<NamedImage>& images,
+                                            const AtlasOptions& options = {});
+
+// Writes the files of symbolPackageFiles into `out` under `folder`.
 void writeSymbolPackage(OutputFolder& out, const std::string& folder, const std::string& name,
                         const nlohmann::ordered_json& document,
                         const std::vector<NamedImage>& images, const AtlasOptions& options = {});
