@@ -19,7 +19,16 @@ Screen& screen() {
 
 }  // namespace
 
+namespace {
+// Tests play a device with another system's description.
+std::string& osOverride() {
+  static std::string os;
+  return os;
+}
+}  // namespace
+
 std::string Capabilities::os() {
+  if (!osOverride().empty()) return osOverride();
   utsname info{};
   if (uname(&info) != 0) return "Linux unknown";
   return std::string("Linux ") + info.release;
@@ -35,6 +44,8 @@ std::string& versionOverride() {
 std::string Capabilities::version() {
   return versionOverride().empty() ? "LNX 17,0,0,0" : versionOverride();
 }
+
+void Capabilities::setOsForTests(std::string os) { osOverride() = std::move(os); }
 
 void Capabilities::setVersionForTests(std::string version) {
   versionOverride() = std::move(version);
@@ -54,6 +65,7 @@ void Capabilities::setScreen(int32_t dpi, int32_t width, int32_t height) {
 void Capabilities::resetForTests() {
   screen() = Screen();
   versionOverride().clear();
+  osOverride().clear();
 }
 
 }  // namespace host::system

@@ -31,6 +31,8 @@ class Capabilities {
   static void setScreen(int32_t dpi, int32_t width, int32_t height);
   // Tests play another platform ("IOS 17,0,0,0", "AND 17,0,0,0"); empty restores ours.
   static void setVersionForTests(std::string version);
+  // Another system's description for os(); empty puts the real one back.
+  static void setOsForTests(std::string os);
   static void resetForTests();
 };
 

@@ -8,6 +8,7 @@
 #include "engine/events/Event.h"
 #include "host/core/Error.h"
 #include "host/errors/IllegalOperationError.h"
+#include "widgets/controls/text/StageTextTextEditor.h"
 #include "widgets/controls/text/TextFieldTextRenderer.h"
 #include "widgets/core/ValidationQueue.h"
 #include "widgets/events/WidgetEventType.h"
@@ -28,10 +29,15 @@ host::Function textFieldTextRendererFactory() {
     return host::make<controls::text::TextFieldTextRenderer>();
   });
 }
+host::Function stageTextTextEditorFactory() {
+  return host::Function([]() -> Ref<controls::text::StageTextTextEditor> {
+    return host::make<controls::text::StageTextTextEditor>();
+  });
+}
 }  // namespace
 
 host::Function WidgetControl::defaultTextRendererFactory = textFieldTextRendererFactory();
-host::Function WidgetControl::defaultTextEditorFactory;
+host::Function WidgetControl::defaultTextEditorFactory = stageTextTextEditorFactory();
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -94,7 +100,7 @@ const host::ClassInfo& WidgetControl::classInfo() const { return staticClassInfo
 
 void WidgetControl::resetForTests() {
   defaultTextRendererFactory = textFieldTextRendererFactory();
-  defaultTextEditorFactory = host::Function();
+  defaultTextEditorFactory = stageTextTextEditorFactory();
 }
 
 // ---- style names and provider

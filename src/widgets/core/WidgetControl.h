@@ -69,7 +69,8 @@ class WidgetControl : public engine::display::Sprite,
   // Makes a new text renderer (ITextRenderer) without arguments: a TextFieldTextRenderer
   // unless replaced. Emptied, controls that need one fail with a clear error.
   static host::Function defaultTextRendererFactory;
-  // Makes a new text editor without arguments; empty until the text editor is installed.
+  // Makes a new text editor (ITextEditor) without arguments: a StageTextTextEditor unless
+  // replaced.
   static host::Function defaultTextEditorFactory;
 
   ~WidgetControl() override;

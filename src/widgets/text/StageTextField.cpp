@@ -108,8 +108,10 @@ void StageTextField::setMaxChars(int32_t value) { _textField->setMaxChars(value)
 bool StageTextField::multiline() const { return _textField->multiline(); }
 std::string StageTextField::restrict() const { return _textField->restrict(); }
 void StageTextField::setRestrict(const std::string& value) { _textField->setRestrict(value); }
-int32_t StageTextField::selectionActiveIndex() const { return _textField->selectionBeginIndex(); }
-int32_t StageTextField::selectionAnchorIndex() const { return _textField->selectionEndIndex(); }
+// The anchor is the selection's start and the active end its end, so that an editor reading
+// them as its begin and end indices reports the selection in order.
+int32_t StageTextField::selectionActiveIndex() const { return _textField->selectionEndIndex(); }
+int32_t StageTextField::selectionAnchorIndex() const { return _textField->selectionBeginIndex(); }
 
 host::display::Stage* StageTextField::stage() const {
   return _textField ? _textField->stage() : nullptr;

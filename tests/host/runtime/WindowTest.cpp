@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "host/gpu/EglHeadless.h"
 #include "host/gpu/GpuDriver.h"
 #include "host/runtime/RunLoop.h"
+#include "host/text/TextField.h"
 #include "host/ui/Multitouch.h"
 
 namespace host::runtime {
@@ -125,6 +127,27 @@ TEST_F(WindowTest, DeliversDeviceEventsInStepOne) {
   window->runFrame();
   EXPECT_EQ(log, (Log{"touchBegin#1", "mouseDown " + std::to_string(stage->stageWidth() / 2) + "," +
                                           std::to_string(stage->stageHeight() / 2)}));
+}
+
+TEST_F(WindowTest, TypedTextReachesTheFocusedTextField) {
+  auto field = make<text::TextField>();
+  field->setType(text::TextFieldType::INPUT);
+  stage->addChild(field);
+  SDL_Event typed{};
+  typed.type = SDL_TEXTINPUT;
+  std::snprintf(typed.text.text, sizeof typed.text.text, "%s", "\xE4\xBD\xA0\xE5\xA5\xBD");
+  push(typed);
+  window->runFrame();
+  EXPECT_EQ(field->text(), "");  // nothing has the focus
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  stage->setFocus(field.get());
+  push(typed);
+  window->runFrame();
+  EXPECT_EQ(field->text(), "\xE4\xBD\xA0\xE5\xA5\xBD");
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  stage->setFocus(nullptr);
+  window->runFrame();
+  EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST_F(WindowTest, ClosingTheWindowEndsTheRun) {

@@ -173,10 +173,11 @@ TEST_F(StageTextFieldTest, TheFieldsEventsPassOnAndACancelledKeyStaysCancelled) 
   stage->setFocus(nullptr);
   EXPECT_EQ(input->text(), "ab");  // Backspace was cancelled
   EXPECT_EQ(types, (std::vector<std::string>{"focusIn", "change", "keyDown", "keyUp", "focusOut"}));
-  // Selection indices as the native input names them.
+  // The anchor reads the selection's start and the active index its end, whichever way it
+  // was made.
   input->selectRange(2, 0);
-  EXPECT_EQ(input->selectionActiveIndex(), 0);
-  EXPECT_EQ(input->selectionAnchorIndex(), 2);
+  EXPECT_EQ(input->selectionAnchorIndex(), 0);
+  EXPECT_EQ(input->selectionActiveIndex(), 2);
 }
 
 }  // namespace
