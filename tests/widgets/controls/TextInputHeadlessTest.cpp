@@ -23,6 +23,7 @@
 #include "host/runtime/RunLoop.h"
 #include "host/runtime/StageDriver.h"
 #include "host/text/TextField.h"
+#include "host/ui/Mouse.h"
 #include "support/Golden.h"
 #include "widgets/controls/TextInput.h"
 #include "widgets/controls/text/StageTextTextEditor.h"
@@ -134,6 +135,23 @@ TEST_F(TextInputHeadlessTest, ATapFocusesOnReleaseOverTheControl) {
   EXPECT_EQ(field().x(), std::floor(m.tx - 2 + 0.5));
   EXPECT_EQ(field().y(), std::floor(m.ty - 2 + 0.5));
   EXPECT_EQ(driver->stage()->focus(), &field());
+}
+
+TEST_F(TextInputHeadlessTest, HoveringShowsTheIbeamCursorUntilThePointerLeaves) {
+  host::ui::Mouse::setCursor("arrow");
+  in().mouseMove(150, 230);
+  frames();
+  EXPECT_EQ(host::ui::Mouse::cursor(), "ibeam");
+  in().mouseMove(600, 900);
+  frames();
+  EXPECT_EQ(host::ui::Mouse::cursor(), "arrow");
+  // Disabled while hovered: the cursor comes back at the next validation.
+  in().mouseMove(150, 230);
+  frames();
+  input->setIsEnabled(false);
+  frames();
+  EXPECT_EQ(host::ui::Mouse::cursor(), "arrow");
+  host::ui::Mouse::resetForTests();
 }
 
 TEST_F(TextInputHeadlessTest, TypingAndKeysReachTheTextInput) {
