@@ -6,6 +6,7 @@
 
 #include "GameStart.h"
 #include "com/quillmoth/ResetForTests.h"
+#include "com/quillmoth/common/Vars.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "engine/core/Engine.h"
 #include "engine/events/Event.h"
@@ -20,8 +21,9 @@ host::Ref<GameStart> sDocument;
 host::Ref<engine::core::Engine> sEngine;
 bool sFatalError = false;
 
-void showEngine(host::display::Stage& stage, const host::runtime::AppOptions&) {
+void showEngine(host::display::Stage& stage, const host::runtime::AppOptions& options) {
   using engine::events::Event;
+  if (options.level) com::quillmoth::common::Vars::get()->startLevel = *options.level;
   sDocument = host::make<GameStart>();
   stage.addChild(sDocument);
   sEngine = sDocument->mEngine();

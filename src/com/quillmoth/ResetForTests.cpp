@@ -9,6 +9,7 @@
 #include "com/quillmoth/manager/PopupMgr.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/ui/BaseLoaderCache.h"
+#include "com/quillmoth/ui/game/BattlePanels.h"
 
 #include "com/quillmoth/bannerad/BannerAdMgr.h"
 #include "com/quillmoth/components/utils/ShakeUtils.h"
@@ -32,6 +33,7 @@ void resetForTests() {
   manager::LoadingMgr::resetForTests();
   manager::ContainerMgr::resetForTests();
   ui::BaseLoaderCache::resetForTests();
+  ui::game::BattlePanels::set(nullptr);
   components::sound::SoundManager::resetForTests();
   common::Vars::resetForTests();
   Assets::resetForTests();

@@ -41,7 +41,7 @@ ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
     }
     const bool takesValue = word == "--frames" || word == "--screenshot" || word == "--input" ||
                             word == "--data-dir" || word == "--seed" || word == "--services" ||
-                            word == "--settings";
+                            word == "--settings" || word == "--level";
     if (!takesValue && word != "--headless") {
       fail(word.starts_with("-") ? "unknown option " + quote(word)
                                  : "unexpected argument " + quote(word));
@@ -73,6 +73,12 @@ ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
         o.seed = *n;
       else
         fail("--seed needs a whole number from 0 to " + std::to_string(UINT64_MAX) + ", not " +
+             quote(value));
+    } else if (word == "--level") {
+      if (auto n = parseWhole(value, 1, INT32_MAX))
+        o.level = static_cast<int32_t>(*n);
+      else
+        fail("--level needs a whole number from 1 to " + std::to_string(INT32_MAX) + ", not " +
              quote(value));
     } else if (value.empty()) {
       fail("option " + std::string(word) + " needs a value");
@@ -127,7 +133,7 @@ std::string defaultDataDir() {
 std::string usageText() {
   return "Usage: app [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n"
          "           [--data-dir DIR] [--seed N] [--services default|fake]\n"
-         "           [--settings FILE] [--help]\n"
+         "           [--settings FILE] [--level N] [--help]\n"
          "\n"
          "Runs the game in a window, or off-screen with --headless.\n"
          "\n"
@@ -155,6 +161,7 @@ std::string usageText() {
          "                     largest video reward) from FILE; by default\n"
          "                     $XDG_CONFIG_HOME/puzzlebattle/settings.json, else\n"
          "                     ~/.config/puzzlebattle/settings.json, when it exists\n"
+         "  --level N          open level N's battle right after login (for development)\n"
          "  --help             print this text\n"
          "\n"
          "Without a display the app runs headless; without --frames and --input it then\n"

@@ -2,7 +2,7 @@
 //
 //   app [--headless] [--frames N] [--screenshot FILE] [--input FILE]
 //       [--data-dir DIR] [--seed N] [--services default|fake] [--settings FILE]
-//       [--help]
+//       [--level N] [--help]
 //
 // Parsing only looks at the words; whether a display exists, and what a
 // headless run does without --frames and --input, is decided afterwards
@@ -34,6 +34,8 @@ struct AppOptions {
   std::string services;
   // The services' settings file; empty: the default one (host::ext::defaultSettingsPath).
   std::string settings;
+  // A level whose battle opens right after login (for development and tests).
+  std::optional<int32_t> level;
   bool help = false;
 };
 

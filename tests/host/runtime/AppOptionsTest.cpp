@@ -11,9 +11,9 @@ namespace {
 ParsedOptions parse(std::vector<std::string_view> args) { return parseAppOptions(args); }
 
 TEST(AppOptionsTest, ReadsEveryOption) {
-  const ParsedOptions p =
-      parse({"--headless", "--frames", "3", "--screenshot", "/tmp/x.png", "--input", "in.txt",
-             "--data-dir", "save", "--seed", "0", "--services", "fake", "--settings", "s.json"});
+  const ParsedOptions p = parse({"--headless", "--frames", "3", "--screenshot", "/tmp/x.png",
+                                 "--input", "in.txt", "--data-dir", "save", "--seed", "0",
+                                 "--services", "fake", "--settings", "s.json", "--level", "7"});
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.frames, 3u);
@@ -23,6 +23,7 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(p.options.seed, 0u);
   EXPECT_EQ(p.options.services, "fake");
   EXPECT_EQ(p.options.settings, "s.json");
+  EXPECT_EQ(p.options.level, 7);
   EXPECT_FALSE(p.options.help);
 }
 
@@ -67,6 +68,9 @@ TEST(AppOptionsTest, RefusesBadCommandLinesWithAReason) {
       {{"--seed", "18446744073709551616"},
        "--seed needs a whole number from 0 to 18446744073709551615, not '18446744073709551616'"},
       {{"--seed", "x"}, "--seed needs a whole number from 0 to 18446744073709551615, not 'x'"},
+      {{"--level", "0"}, "--level needs a whole number from 1 to 2147483647, not '0'"},
+      {{"--level", "2147483648"},
+       "--level needs a whole number from 1 to 2147483647, not '2147483648'"},
       {{"--screenshot", "--headless", "--frames", "2"}, "option --screenshot needs a value"},
       {{"--input", ""}, "option --input needs a value"},
       {{"--data-dir"}, "option --data-dir needs a value"},

@@ -15,6 +15,9 @@ class Vars {
   static Vars* get();
 
   host::Ref<host::display::Stage> stage;
+  // A level whose battle opens right after login instead of the tap on the splash (the app's
+  // developer option --level); 0 for none.
+  int32_t startLevel = 0;
   // Whether the host's device-manufacturer text contains "iOS".
   bool isIOS() const;
 

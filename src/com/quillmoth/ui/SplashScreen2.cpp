@@ -5,9 +5,12 @@
 #include "com/quillmoth/common/Vars.h"
 #include "com/quillmoth/components/sound/SoundManager.h"
 #include "com/quillmoth/data/BaseConfig.h"
+#include "com/quillmoth/data/ChapterNodeCollection.h"
 #include "com/quillmoth/data/ConfigArchive.h"
+#include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/manager/SceneMgr.h"
+#include "com/quillmoth/ui/game/BattleAssetLoader.h"
 #include "com/quillmoth/utils/Logger.h"
 #include "com/quillmoth/videoad/VideoAdMgr.h"
 #include "com/tweenkit/BasicTween.h"
@@ -50,6 +53,8 @@ const host::ClassInfo& SplashScreen2::staticClassInfo() {
 const host::ClassInfo& SplashScreen2::classInfo() const { return staticClassInfo(); }
 
 void SplashScreen2::init() {
+  // The mission start loads a battle's assets through the game's own managers.
+  manager::NetManager::get().setBattleAssets(std::make_shared<game::BattleAssetLoader>());
   iniAd();
   initUI();
   initXml();
@@ -171,6 +176,28 @@ void SplashScreen2::assetsComplete() {
                                     host::Function(this, &SplashScreen2::start));
   }
   flickerTip(_startTip);
+  if (const int32_t level = common::Vars::get()->startLevel; level > 0) openLevel(level);
+}
+
+void SplashScreen2::openLevel(int32_t level) {
+  const auto& levels = data::BaseConfig::get().chapterNodeCollection;
+  if (!levels || !levels->getItemById(level)) {
+    utils::Logger::error({"no level to open", level});
+    return;  // the splash waits for its tap as usual
+  }
+  if (_splashScreen) {
+    _splashScreen->removeEventListener(host::events::MouseEvent::CLICK,
+                                       host::Function(this, &SplashScreen2::start));
+  }
+  // As from the map: the pause panel's way back leads there.
+  manager::SceneMgr::get()->addPageHistory(manager::SceneMgr::SC_CHAPTER);
+  manager::DataMgr::get().currSelectedNode = level;
+  manager::NetManager::get().missionStart(
+      level, host::Function([](bool started) {
+        manager::SceneMgr::get()->changeScene(
+            started ? manager::SceneMgr::SC_GAME : manager::SceneMgr::SC_CHAPTER, true);
+      }),
+      false);
 }
 
 void SplashScreen2::initData() {

@@ -45,6 +45,8 @@ class SplashScreen2 : public host::display::Sprite, public IUserInterface {
   virtual void flickerTip(const host::Ref<host::display::DisplayObject>& tip);
   virtual void start(host::events::MouseEvent* event);
   virtual void initData();
+  // Opens the battle of `level` at once (the developer option); an unknown level is logged.
+  void openLevel(int32_t level);
   // Writes a fault on the loading screen and to the trace.
   void showFault(const std::string& message);
 

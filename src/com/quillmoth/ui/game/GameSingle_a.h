@@ -1,15 +1,160 @@
-// The battle scene; until its screen exists it shows its name and a tap opens the chapter map.
+// The battle scene: one level from its introduction to the end of play. It builds the
+// battlefield in a fixed order (background, sight, enemy-skill layer, enemy layer, fences, the
+// battle strip, the grid, the missile layer, the skill panel, the front picture, the level label,
+// the pause button), runs the introduction on the frontier level (talk, new monster), then loads
+// the start movie and the chain effects and takes touches once both are in. Pausing stops play
+// and the refill. The scene manager creates it after the mission has started (the battle's
+// package and the level's layouts are loaded) and destroys it when another scene replaces it.
+//
+// Ownership: the scene owns its layers, its grid and its timeline libraries; the battle's
+// package belongs to the scene manager's cache. Closures given to loaders and tweens hold the
+// scene weakly; a library arriving after destroy is disposed at once.
 #pragma once
 
-#include "com/quillmoth/ui/PlaceholderScene.h"
+#include <optional>
+#include <vector>
+
+#include "com/quillmoth/ui/IUserInterface.h"
+#include "engine/display/Sprite.h"
+#include "host/core/Value.h"
+#include "host/geom/Point.h"
+
+namespace engine::display {
+class Image;
+class DisplayObject;
+}  // namespace engine::display
+namespace engine::events {
+class Event;
+class TouchEvent;
+}  // namespace engine::events
+namespace reel::display {
+class Library;
+class Movie;
+}  // namespace reel::display
+namespace reel::executor {
+class Future;
+}
+namespace tovan::engine::sym {
+class Sym;
+class SymAssetManager;
+}  // namespace tovan::engine::sym
+namespace com::quillmoth::data::vo {
+class SkillVo;
+}
+namespace com::quillmoth::userData::vo {
+class BlockVo;
+}
+namespace com::quillmoth::ui::common {
+class FenceSprite;
+class UnitMc;
+}  // namespace com::quillmoth::ui::common
 
 namespace com::quillmoth::ui::game {
 
-class GameSingle_a : public PlaceholderScene {
+class HeroGrid;
+
+class GameSingle_a : public engine::display::Sprite, public IUserInterface {
  public:
+  static constexpr int WIDTH_NUM = 8;
+  static constexpr int HEIGHT_NUM = 6;
+  static constexpr double X_START_OFFSET = 0;
+  static constexpr double Y_START_OFFSET = 552;
+  static constexpr double IMAGE_WIDTH = 80;
+  static constexpr int BULLET_SPEED = 23;
+  static constexpr double WAVE_TIME = 300;
+
+  // Builds the whole scene and starts the introduction. Without the player's records of skill
+  // types 6 to 11 or the level's layouts it builds nothing, logs what is missing and goes back
+  // to the previous scene once shown.
   GameSingle_a();
+  ~GameSingle_a() override;
+
   static const host::ClassInfo& staticClassInfo();
   const host::ClassInfo& classInfo() const override;
+
+  void init() override;
+  void ready() override;
+  void destroy() override;
+
+  bool isPlaying() const { return _isPlaying; }
+  // False stops play and a running refill; true resumes both (see HeroGrid::resumeRefill).
+  void setIsPlaying(bool value);
+  // The pause panel's way back.
+  void setPlayingStatus(bool value) { setIsPlaying(value); }
+  // Takes every element off the grid (undisposed) and builds a new one.
+  void resetGame();
+
+  // The grid operations, on the scene's grid.
+  void verticalPackBlock();
+  std::optional<host::geom::Point> searchBlock(const common::UnitMc* fruitMc) const;
+  common::UnitMc* searchBlockBonds(double tx, double ty) const;
+
+  int32_t currNodeId = 0;
+  int32_t bulletId = 0;
+  double fenceHalfHight = 0;
+  int libraryCount = 2;
+
+  // internal:
+  HeroGrid* grid() const { return mGrid.get(); }
+  bool built() const { return mBuilt; }
+  const std::vector<host::Ref<common::FenceSprite>>& fenceList() const { return fences; }
+  engine::display::Image* backgroundImage() const { return background.get(); }
+  engine::display::Image* sight() const { return sightImg.get(); }
+  engine::display::Sprite* heroLayerSprite() const { return heroLayer.get(); }
+  engine::display::Sprite* skillPanel() const { return userSkillPanel.get(); }
+  engine::display::DisplayObject* pauseButton() const { return mPauseButton.get(); }
+  engine::display::DisplayObject* levelLabel() const { return mLevelLabel.get(); }
+  reel::display::Movie* startMovie() const { return mStartMc.get(); }
+  const std::vector<host::Ref<reel::display::Movie>>& effects() const { return fontEffectVec; }
+  bool listensToTouches() const { return mTouching; }
+
+ private:
+  // A missing record or layout, each logged; false when the battle cannot be built.
+  bool checkNeeds();
+  void build();
+  void onAddedToStage(engine::events::Event* event);
+  void showNewMonster();
+  void startShow();
+  void loadLibrary(const char* name, bool effects);
+  void onLibraryLoaded(const host::Ref<reel::display::Library>& library);
+  void onLibraryLoaded2(const host::Ref<reel::display::Library>& library);
+  void libraryDone();
+  void startMcComplete();
+  void flicker(const host::Ref<engine::display::Image>& img, double alp, bool isFirst = false,
+               double time = 0);
+  void onTouch(engine::events::TouchEvent* event);
+  void touchElements(engine::display::DisplayObject* target);
+  void doLoop(engine::events::Event* event);
+  void disposeLibraries();
+
+  std::vector<host::Ref<data::vo::SkillVo>> _heroData;
+  std::vector<host::Ref<common::FenceSprite>> fences;
+  host::Ref<engine::display::Sprite> gameSkillLayer;
+  host::Ref<engine::display::Sprite> enemyLayer;
+  host::Ref<engine::display::Sprite> heroLayer;
+  host::Ref<engine::display::Sprite> enemyBulletLayer;
+  std::vector<host::Ref<userData::vo::BlockVo>> _blockData;
+  bool _isPlaying = false;
+  host::Ref<engine::display::Sprite> userSkillPanel;
+  host::Ref<tovan::engine::sym::Sym> bigEffectSYM;
+  host::Ref<engine::display::Image> background;
+  host::Ref<engine::display::Image> sightImg;
+  host::Ref<tovan::engine::sym::SymAssetManager> _battleAssets;
+  host::Ref<engine::display::Image> skillSelectImg;
+  std::vector<host::Ref<reel::display::Movie>> fontEffectVec;
+  host::Ref<HeroGrid> mGrid;
+  host::Ref<engine::display::DisplayObject> mLevelLabel;
+  host::Ref<engine::display::DisplayObject> mPauseButton;
+
+  std::vector<host::Ref<reel::executor::Future>> mLoads;
+  host::Ref<reel::display::Library> mStartLibrary;
+  host::Ref<reel::display::Library> mEffectLibrary;
+  host::Ref<reel::display::Movie> mStartMc;
+  std::vector<host::Ref<engine::display::Image>> mSparkles;
+  host::Function mRemovedFromStage;
+  bool mBuilt = false;
+  bool mTouching = false;
+  bool mDestroyed = false;
 };
 
 }  // namespace com::quillmoth::ui::game

@@ -1,0 +1,43 @@
+// The panels the battle scene opens over itself: the talk before a level on the frontier, the
+// card of the level's new monster and the pause panel. The scene asks through this interface
+// so that it does not depend on how the panels are built; the game binds its panels at start-up.
+// Until then the stand-in answers at once: no talk, no card, and a pause that resumes at once.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "host/core/Function.h"
+#include "host/core/Object.h"
+
+namespace engine::display {
+class Sprite;
+}
+namespace com::quillmoth::data::vo {
+class NewMonsterVo;
+class NpcTalkVo;
+}  // namespace com::quillmoth::data::vo
+
+namespace com::quillmoth::ui::game {
+
+class BattlePanels {
+ public:
+  virtual ~BattlePanels() = default;
+
+  // A talk panel of `lines` added to `scene`; it removes itself and calls `done` after the last
+  // line.
+  virtual void showTalk(engine::display::Sprite& scene,
+                        const std::vector<host::Ref<data::vo::NpcTalkVo>>& lines,
+                        const host::Function& done) = 0;
+  // The new monster's card as a popup (with its title); `done` when it is closed.
+  virtual void showNewMonster(const host::Ref<data::vo::NewMonsterVo>& record,
+                              const host::Function& done) = 0;
+  // The pause panel as a popup over a 0.5 dim; it calls `resume(true)` to go on.
+  virtual void showPause(const host::Function& resume) = 0;
+
+  // The panels in use (the stand-in until set); null restores the stand-in.
+  static BattlePanels& get();
+  static void set(std::shared_ptr<BattlePanels> panels);
+};
+
+}  // namespace com::quillmoth::ui::game
