@@ -160,8 +160,9 @@ void shop(ArtSet& set) {
   Image bg = panel(600, 940, kPaper, "商店");
   p.image("img_shop_bg", std::move(bg));
   p.sprite("spr_shop", {img("img_shop_bg", 0, 0), closeButton(p, "_btnClose", 540, -10)});
-  p.image("img_tab2", button(136, 64, "", hex(0xc89a6a)));
-  p.image("img_tab1", button(136, 64, "", palette::gold));
+  // Four tabs from x 45 stay clear of the close button at x 540.
+  p.image("img_tab2", button(120, 64, "", hex(0xc89a6a)));
+  p.image("img_tab1", button(120, 64, "", palette::gold));
   const std::pair<const char*, const char*> tabs[] = {
       {"mc_jineng", "技能"}, {"mc_tisheng", "提升"}, {"mc_tili", "体力"}, {"mc_chongzhi", "充值"}};
   for (const auto& [clip, words] : tabs) {
