@@ -46,9 +46,11 @@ class PluginFrameworkTest : public TweenTest {
 };
 
 TEST_F(PluginFrameworkTest, TheExtendedTweenRegistersItsPlugins) {
-  const char* names[] = {"autoAlpha",  "endArray",  "frame",      "removeTint",    "tint",
-                         "visible",    "volume",    "bezier",     "bezierThrough", "colorTransform",
-                         "frameLabel", "hexColors", "roundProps", "shortRotation"};
+  const char* names[] = {"autoAlpha",      "endArray",         "frame",        "removeTint",
+                         "tint",           "visible",          "volume",       "bevelFilter",
+                         "bezier",         "bezierThrough",    "blurFilter",   "colorMatrixFilter",
+                         "colorTransform", "dropShadowFilter", "frameLabel",   "glowFilter",
+                         "hexColors",      "roundProps",       "shortRotation"};
   const auto& registry = com::tweenkit::runtime().plugins;
   for (const char* name : names) EXPECT_EQ(registry.count(name), 1u) << name;
   EXPECT_EQ(registry.size(), std::size(names) + 3);  // and the three probes

@@ -8,7 +8,9 @@
 #include "com/tweenkit/events/TweenEvent.h"
 #include "com/tweenkit/plugins/AutoAlphaPlugin.h"
 #include "com/tweenkit/plugins/BezierPlugin.h"
+#include "com/tweenkit/plugins/ColorMatrixFilterPlugin.h"
 #include "com/tweenkit/plugins/EndArrayPlugin.h"
+#include "com/tweenkit/plugins/FilterPlugin.h"
 #include "com/tweenkit/plugins/FramePlugin.h"
 #include "com/tweenkit/plugins/HexColorsPlugin.h"
 #include "com/tweenkit/plugins/RoundPropsPlugin.h"
@@ -82,10 +84,15 @@ void ExtendedTween::initExtendedClass() {
       &plugins::TintPlugin::staticClassInfo(),
       &plugins::VisiblePlugin::staticClassInfo(),
       &plugins::VolumePlugin::staticClassInfo(),
+      &plugins::BevelFilterPlugin::staticClassInfo(),
       &plugins::BezierPlugin::staticClassInfo(),
       &plugins::BezierThroughPlugin::staticClassInfo(),
+      &plugins::BlurFilterPlugin::staticClassInfo(),
+      &plugins::ColorMatrixFilterPlugin::staticClassInfo(),
       &plugins::ColorTransformPlugin::staticClassInfo(),
+      &plugins::DropShadowFilterPlugin::staticClassInfo(),
       &plugins::FrameLabelPlugin::staticClassInfo(),
+      &plugins::GlowFilterPlugin::staticClassInfo(),
       &plugins::HexColorsPlugin::staticClassInfo(),
       &plugins::RoundPropsPlugin::staticClassInfo(),
       &plugins::ShortRotationPlugin::staticClassInfo(),

@@ -77,7 +77,8 @@ class BitmapData : public Object {
                        bool smoothing = false, std::string_view quality = "high");
   // The area that drawing a filter's effect over `sourceRect` of this bitmap covers: the
   // rectangle grown by the filter's blur on each side and moved by a shadow's offset, joined
-  // with the rectangle itself; an inner filter covers only the rectangle. Null filter: the
+  // with the rectangle itself; an inner filter, and one the host does not draw (blur, bevel,
+  // colour matrix), covers only the rectangle. Null filter: the
   // null-reference error.
   geom::Rectangle generateFilterRect(const geom::Rectangle& sourceRect,
                                      const filters::BitmapFilter* filter) const;

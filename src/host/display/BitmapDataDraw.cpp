@@ -65,9 +65,12 @@ void BitmapData::drawWithQuality(const DisplayObject& source, const geom::Matrix
 
 geom::Rectangle BitmapData::generateFilterRect(const geom::Rectangle& sourceRect,
                                                const filters::BitmapFilter* filter) const {
-  const filters::BitmapFilter& f = *notNull(filter);
+  notNull(filter);
   checkAlive();  // a disposed bitmap is an error here too
-  if (f.inner()) return sourceRect;
+  // Only the glow and the drop shadow are drawn by the host; the other filters add no area.
+  const auto* coverage = dynamic_cast<const filters::CoverageFilter*>(filter);
+  if (!coverage || coverage->inner()) return sourceRect;
+  const filters::CoverageFilter& f = *coverage;
   // As far as the text's filters reach: a box blur of half the blur size, once per pass.
   const int passes = std::clamp(f.quality(), 1, 3);
   const double reachX = static_cast<double>(std::lround(std::max(0.0, f.blurX() / 2)) * passes);

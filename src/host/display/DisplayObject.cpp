@@ -1,11 +1,14 @@
 #include "host/display/DisplayObject.h"
 
 #include <cmath>
+#include <utility>
 
 #include "host/core/ClassInfo.h"
+#include "host/core/RuntimeErrors.h"
 #include "host/display/DisplayObjectContainer.h"
 #include "host/display/InteractiveObject.h"
 #include "host/display/Stage.h"
+#include "host/filters/BitmapFilter.h"
 #include "host/geom/ColorTransform.h"
 #include "host/geom/Transform.h"
 
@@ -43,6 +46,7 @@ const ClassInfo& DisplayObject::staticClassInfo() {
         t.add("visible", &DisplayObject::visible, &DisplayObject::setVisible);
         t.add("width", &DisplayObject::width, &DisplayObject::setWidth);
         t.add("height", &DisplayObject::height, &DisplayObject::setHeight);
+        t.add("filters", &DisplayObject::filters, &DisplayObject::setFilters);
       });
   return info;
 }
@@ -173,6 +177,27 @@ void DisplayObject::invalidate() const {
 }
 
 Ref<geom::Transform> DisplayObject::transform() { return make<geom::Transform>(this); }
+
+Ref<Array> DisplayObject::filters() const {
+  auto list = make<Array>();
+  for (const auto& filter : mFilters) list->push(Value(filter->clone()));
+  return list;
+}
+
+void DisplayObject::setFilters(const Ref<Array>& value) {
+  std::vector<Ref<filters::BitmapFilter>> copies;
+  if (value) {
+    copies.reserve(value->length());
+    for (const Value& item : value->items()) {
+      auto filter = item.as<filters::BitmapFilter>();
+      if (!filter)
+        throw runtime_errors::typeConversion(item.className(),
+                                             filters::BitmapFilter::staticClassInfo().name());
+      copies.push_back(filter->clone());
+    }
+  }
+  mFilters = std::move(copies);
+}
 
 const geom::ColorTransform& DisplayObject::colorTransform() const {
   static const Ref<geom::ColorTransform> identity = make<geom::ColorTransform>();

@@ -10,9 +10,12 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "host/core/Array.h"
 #include "host/core/Object.h"
 #include "host/events/EventDispatcher.h"
+#include "host/filters/BitmapFilter.h"
 #include "host/geom/ColorTransform.h"
 #include "host/geom/Matrix.h"
 #include "host/geom/Rectangle.h"
@@ -72,6 +75,13 @@ class DisplayObject : public events::EventDispatcher {
   const geom::ColorTransform& colorTransform() const;
   void setColorTransform(const geom::ColorTransform& value);
 
+  // A new list holding copies of the object's filters on each read; a write stores copies of
+  // the list's filters (null: none), so changing a filter after writing it changes nothing
+  // until the list is written again. An element that is no bitmap filter fails with the
+  // type-conversion error and leaves the list as it was. The filters are kept, not drawn.
+  Ref<Array> filters() const;
+  void setFilters(const Ref<Array>& value);
+
   DisplayObjectContainer* parent() const { return mParent; }
   // The stage this object is on; null while it is off the stage.
   Stage* stage() const;
@@ -111,6 +121,7 @@ class DisplayObject : public events::EventDispatcher {
   DisplayObjectContainer* mParent = nullptr;
   Ref<DisplayObject> mMask;
   Ref<geom::ColorTransform> mColorTransform;  // null: identity
+  std::vector<Ref<filters::BitmapFilter>> mFilters;
 };
 
 }  // namespace host::display

@@ -6,8 +6,14 @@
 
 namespace host::filters {
 
-BitmapFilter::BitmapFilter(uint32_t color, double alpha, double blurX, double blurY,
-                           double strength, int32_t quality, bool inner, bool knockout)
+const ClassInfo& BitmapFilter::staticClassInfo() {
+  static const ClassInfo info("host.filters::BitmapFilter", &Object::staticClassInfo());
+  return info;
+}
+const ClassInfo& BitmapFilter::classInfo() const { return staticClassInfo(); }
+
+CoverageFilter::CoverageFilter(uint32_t color, double alpha, double blurX, double blurY,
+                               double strength, int32_t quality, bool inner, bool knockout)
     : mBlurX(blurX),
       mBlurY(blurY),
       mColor(color & 0xFFFFFF),
@@ -17,44 +23,49 @@ BitmapFilter::BitmapFilter(uint32_t color, double alpha, double blurX, double bl
       mInner(inner),
       mKnockout(knockout) {}
 
-const ClassInfo& BitmapFilter::staticClassInfo() {
+const ClassInfo& CoverageFilter::staticClassInfo() {
   static const ClassInfo info(
-      "host.filters::BitmapFilter", &Object::staticClassInfo(), ClassKind::Sealed,
+      "host.filters::CoverageFilter", &BitmapFilter::staticClassInfo(), ClassKind::Sealed,
       [](PropertyTable& t) {
-        t.add("blurX", &BitmapFilter::blurX, &BitmapFilter::setBlurX);
-        t.add("blurY", &BitmapFilter::blurY, &BitmapFilter::setBlurY);
-        t.add("color", &BitmapFilter::color, &BitmapFilter::setColor);
-        t.add("alpha", &BitmapFilter::alpha, &BitmapFilter::setAlpha);
-        t.add("strength", &BitmapFilter::strength, &BitmapFilter::setStrength);
-        t.add("quality", &BitmapFilter::quality, &BitmapFilter::setQuality);
-        t.add("inner", &BitmapFilter::inner, &BitmapFilter::setInner);
-        t.add("knockout", &BitmapFilter::knockout, &BitmapFilter::setKnockout);
+        t.add("blurX", &CoverageFilter::blurX, &CoverageFilter::setBlurX);
+        t.add("blurY", &CoverageFilter::blurY, &CoverageFilter::setBlurY);
+        t.add("color", &CoverageFilter::color, &CoverageFilter::setColor);
+        t.add("alpha", &CoverageFilter::alpha, &CoverageFilter::setAlpha);
+        t.add("strength", &CoverageFilter::strength, &CoverageFilter::setStrength);
+        t.add("quality", &CoverageFilter::quality, &CoverageFilter::setQuality);
+        t.add("inner", &CoverageFilter::inner, &CoverageFilter::setInner);
+        t.add("knockout", &CoverageFilter::knockout, &CoverageFilter::setKnockout);
       });
   return info;
 }
-const ClassInfo& BitmapFilter::classInfo() const { return staticClassInfo(); }
+const ClassInfo& CoverageFilter::classInfo() const { return staticClassInfo(); }
 
 GlowFilter::GlowFilter(uint32_t color, double alpha, double blurX, double blurY, double strength,
                        int32_t quality, bool inner, bool knockout)
-    : BitmapFilter(color, alpha, blurX, blurY, strength, quality, inner, knockout) {}
+    : CoverageFilter(color, alpha, blurX, blurY, strength, quality, inner, knockout) {}
 
 const ClassInfo& GlowFilter::staticClassInfo() {
-  static const ClassInfo info("host.filters::GlowFilter", &BitmapFilter::staticClassInfo());
+  static const ClassInfo info("host.filters::GlowFilter", &CoverageFilter::staticClassInfo());
   return info;
 }
 const ClassInfo& GlowFilter::classInfo() const { return staticClassInfo(); }
 
+Ref<BitmapFilter> GlowFilter::clone() const {
+  return make<GlowFilter>(color(), alpha(), blurX(), blurY(), strength(), quality(), inner(),
+                          knockout());
+}
+
 DropShadowFilter::DropShadowFilter(double distance, double angle, uint32_t color, double alpha,
                                    double blurX, double blurY, double strength, int32_t quality,
                                    bool inner, bool knockout, bool hideObject)
-    : BitmapFilter(color, alpha, blurX, blurY, strength, quality, inner, knockout),
+    : CoverageFilter(color, alpha, blurX, blurY, strength, quality, inner, knockout),
       mDistance(distance),
       mAngle(angle),
       mHideObject(hideObject) {}
 
 const ClassInfo& DropShadowFilter::staticClassInfo() {
   static const ClassInfo info(
-      "host.filters::DropShadowFilter", &BitmapFilter::staticClassInfo(), ClassKind::Sealed,
+      "host.filters::DropShadowFilter", &CoverageFilter::staticClassInfo(), ClassKind::Sealed,
       [](PropertyTable& t) {
         t.add("distance", &DropShadowFilter::distance, &DropShadowFilter::setDistance);
         t.add("angle", &DropShadowFilter::angle, &DropShadowFilter::setAngle);
@@ -63,6 +74,11 @@ const ClassInfo& DropShadowFilter::staticClassInfo() {
   return info;
 }
 const ClassInfo& DropShadowFilter::classInfo() const { return staticClassInfo(); }
+
+Ref<BitmapFilter> DropShadowFilter::clone() const {
+  return make<DropShadowFilter>(mDistance, mAngle, color(), alpha(), blurX(), blurY(), strength(),
+                                quality(), inner(), knockout(), mHideObject);
+}
 
 double DropShadowFilter::offsetX() const { return mDistance * std::cos(mAngle * M_PI / 180); }
 double DropShadowFilter::offsetY() const { return mDistance * std::sin(mAngle * M_PI / 180); }

@@ -1,6 +1,8 @@
-// Native bitmap filters, applied where native text is drawn: a glow around the text and a drop
-// shadow beside it, both from the text's blurred coverage. Blur sizes are in pixels; the angle
-// is in degrees.
+// Native bitmap filters. A display object keeps copies of the filters written to its list and
+// hands out copies when the list is read, so a filter is a plain value object that `clone`s
+// itself. Native text draws the glow and the drop shadow (a coloured copy of the text's blurred
+// coverage, `CoverageFilter`); blur, bevel and colour-matrix filters are kept, not drawn.
+// Blur sizes are in pixels; angles are in degrees.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +12,20 @@
 namespace host::filters {
 
 class BitmapFilter : public Object {
+ public:
+  static const ClassInfo& staticClassInfo();
+  const ClassInfo& classInfo() const override;
+
+  // A new filter of the same class holding the same values.
+  virtual Ref<BitmapFilter> clone() const = 0;
+
+ protected:
+  BitmapFilter() = default;
+};
+
+// The glow and the drop shadow: the object's coverage blurred, coloured and drawn under it
+// (or inside it), a shadow moved by its offset.
+class CoverageFilter : public BitmapFilter {
  public:
   static const ClassInfo& staticClassInfo();
   const ClassInfo& classInfo() const override;
@@ -35,8 +51,8 @@ class BitmapFilter : public Object {
   virtual double offsetY() const { return 0; }
 
  protected:
-  BitmapFilter(uint32_t color, double alpha, double blurX, double blurY, double strength,
-               int32_t quality, bool inner, bool knockout);
+  CoverageFilter(uint32_t color, double alpha, double blurX, double blurY, double strength,
+                 int32_t quality, bool inner, bool knockout);
 
  private:
   double mBlurX, mBlurY;
@@ -46,16 +62,17 @@ class BitmapFilter : public Object {
   bool mInner, mKnockout;
 };
 
-class GlowFilter : public BitmapFilter {
+class GlowFilter : public CoverageFilter {
  public:
   explicit GlowFilter(uint32_t color = 0xFF0000, double alpha = 1.0, double blurX = 6.0,
                       double blurY = 6.0, double strength = 2, int32_t quality = 1,
                       bool inner = false, bool knockout = false);
   static const ClassInfo& staticClassInfo();
   const ClassInfo& classInfo() const override;
+  Ref<BitmapFilter> clone() const override;
 };
 
-class DropShadowFilter : public BitmapFilter {
+class DropShadowFilter : public CoverageFilter {
  public:
   explicit DropShadowFilter(double distance = 4.0, double angle = 45, uint32_t color = 0,
                             double alpha = 1.0, double blurX = 4.0, double blurY = 4.0,
@@ -63,6 +80,7 @@ class DropShadowFilter : public BitmapFilter {
                             bool knockout = false, bool hideObject = false);
   static const ClassInfo& staticClassInfo();
   const ClassInfo& classInfo() const override;
+  Ref<BitmapFilter> clone() const override;
 
   double distance() const { return mDistance; }
   void setDistance(double value) { mDistance = value; }

@@ -69,7 +69,7 @@ void blurPlane(std::vector<double>& plane, int w, int h, double radiusX, double 
 
 // The filter's colour over `image` where the text's blurred, shifted coverage is.
 void TextField::drawFilter(display::NativeCanvas& image, const display::NativeCanvas& text,
-                           const filters::BitmapFilter& filter, double density) {
+                           const filters::CoverageFilter& filter, double density) {
   const int w = image.width(), h = image.height();
   std::vector<double> plane(static_cast<size_t>(w) * h, 0.0);
   const int dx = static_cast<int>(std::lround(filter.offsetX() * density));
@@ -542,7 +542,8 @@ void TextField::drawContent(display::NativeCanvas& canvas, const geom::Matrix& t
   if (isEditing()) drawSelection(image, text, density);
   // Filters go under the text, in list order.
   for (const Value& value : mFilters->items()) {
-    if (auto filter = value.as<filters::BitmapFilter>()) drawFilter(image, text, *filter, density);
+    if (auto filter = value.as<filters::CoverageFilter>())
+      drawFilter(image, text, *filter, density);
   }
   if (mBorder) {
     const double r = ((mBorderColor >> 16) & 0xFF) / 255.0,

@@ -19,7 +19,7 @@
 #include "host/text/TextFormat.h"
 
 namespace host::filters {
-class BitmapFilter;
+class CoverageFilter;
 }
 
 namespace host::text {
@@ -198,7 +198,7 @@ class TextField : public display::InteractiveObject {
   // Lays the text out again and applies automatic sizing.
   void update();
   static void drawFilter(display::NativeCanvas& image, const display::NativeCanvas& text,
-                         const filters::BitmapFilter& filter, double density);
+                         const filters::CoverageFilter& filter, double density);
 
   // The characters' own styles (HTML text); empty for plain text in the field's format.
   std::vector<Style> mStyles;
