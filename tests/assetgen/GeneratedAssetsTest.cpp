@@ -231,8 +231,10 @@ TEST(GeneratedAssets, FullScreenPicturesCoverTheStage) {
     const Size b = jpegSize(readFile(kAssets / bg)), f = pngSize(readFile(kAssets / front));
     EXPECT_EQ(b.width, 640);
     EXPECT_EQ(b.height, 1136);
+    // The front picture lies over the battlefield only, down to the fence line: the grid
+    // below it takes the touches.
     EXPECT_EQ(f.width, 640);
-    EXPECT_EQ(f.height, 1136);
+    EXPECT_EQ(f.height, 552);
   }
   const Size tutorial = jpegSize(readFile(kAssets / "extra/turorial_bg.jpg"));
   EXPECT_EQ(tutorial.width, 640);

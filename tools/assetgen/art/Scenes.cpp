@@ -18,6 +18,8 @@ using namespace assetgen;
 namespace {
 
 constexpr int kW = 640, kH = 1136;
+// The battlefield ends at the fence line, where the grid begins.
+constexpr int kFieldH = 552;
 constexpr int kFenceY = 552, kCell = 80;
 
 struct Land {
@@ -328,8 +330,10 @@ void bush(cairo_t* cr, double x, double y, double s, const Color& c, Random& rnd
   }
 }
 
+// The front picture lies over the battlefield only: the grid below the fence line stays free
+// for touches.
 Image front(int chapter) {
-  Image img(kW, kH);
+  Image img(kW, kFieldH);
   cairo_t* cr = img.cr();
   const Land land = landOf(chapter);
   Random rnd(2000 + chapter);

@@ -179,7 +179,8 @@ void buildCompoents(ArtSet& set, const Content& content) {
         {{{at(img("img_skill_slot", 0, 0, "_slot"), 0), at(mc("mc_skill_icon", 4, 4, "_iconMc"), 0),
            at(img("img_skill_flag", 62, -6, "_flagMc"), 0),
            at(txt("_numTxt", 60, -4, 42, 26, 20, 0xffffff, "center", "0"), 0),
-           at(txt("_plusTxt", 4, 78, 90, 28, 22, 0xfff2a0, "center", "+"), 0)}}});
+           // A second text field of the clip: instance 1 of the text symbol.
+           at(txt("_plusTxt", 4, 78, 90, 28, 22, 0xfff2a0, "center", "+"), 1)}}});
     std::vector<Placement> panelChildren = {img("img_skill_shelf", 0, -150, "_shelf")};
     for (int i = 0; i < 6; ++i)
       panelChildren.push_back(

@@ -62,6 +62,18 @@ void ShakeUtils::shake(engine::display::DisplayObject* dis, uint32_t times, uint
   s.intervalId = host::utils::setInterval(host::Function([] { step(); }), speed);
 }
 
+void ShakeUtils::stop() {
+  ShakeState& s = state();
+  if (!s.isShake) return;
+  host::Ref<engine::display::DisplayObject> target = s.target;
+  const double x = s.originX, y = s.originY;
+  resetForTests();
+  if (target) {
+    target->setX(x);
+    target->setY(y);
+  }
+}
+
 void ShakeUtils::resetForTests() {
   ShakeState& s = state();
   if (s.intervalId) host::utils::clearInterval(s.intervalId);

@@ -18,6 +18,9 @@ class ShakeUtils {
   static void shake(engine::display::DisplayObject* dis, uint32_t times, uint32_t offset,
                     uint32_t speed);
 
+  // Ends a running shake with its object back at its starting place; none: nothing.
+  static void stop();
+
   // internal:
   // Stops a running shake where it stands.
   static void resetForTests();

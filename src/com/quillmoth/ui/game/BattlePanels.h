@@ -4,6 +4,7 @@
 // Until then the stand-in answers at once: no talk, no card, and a pause that resumes at once.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,13 @@ class BattlePanels {
                               const host::Function& done) = 0;
   // The pause panel as a popup over a 0.5 dim; it calls `resume(true)` to go on.
   virtual void showPause(const host::Function& resume) = 0;
+  // The result popup of a finished battle (0 stars for a loss; isNew: the level was the
+  // frontier before this result). It shows itself. Without a result popup nothing is shown.
+  virtual void showResult(bool isWin, int32_t stars, bool isNew) {
+    (void)isWin;
+    (void)stars;
+    (void)isNew;
+  }
 
   // The panels in use (the stand-in until set); null restores the stand-in.
   static BattlePanels& get();

@@ -6,6 +6,7 @@
 
 #include "Assets.h"
 #include "com/quillmoth/components/sound/SoundManager.h"
+#include "com/quillmoth/components/utils/ShakeUtils.h"
 #include "com/quillmoth/data/BaseConfig.h"
 #include "com/quillmoth/data/NewMosterCollection.h"
 #include "com/quillmoth/data/NpcTalkCollection.h"
@@ -16,10 +17,12 @@
 #include "com/quillmoth/manager/LoadingMgr.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/ui/BaseLoaderCache.h"
+#include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/FenceSprite.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
 #include "com/quillmoth/ui/game/BattlePanels.h"
 #include "com/quillmoth/ui/game/HeroGrid.h"
+#include "com/quillmoth/ui/game/userSkill/UserSkillMgr.h"
 #include "com/quillmoth/userData/BlockData.h"
 #include "com/quillmoth/userData/ChapterData.h"
 #include "com/quillmoth/userData/EnemyFormationData.h"
@@ -35,6 +38,7 @@
 #include "engine/events/TouchPhase.h"
 #include "engine/text/TextField.h"
 #include "engine/utils/AssetManager.h"
+#include "extend/particlesystem/ConfigParticleSystem.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/Math.h"
 #include "host/core/PlainObject.h"
@@ -49,6 +53,7 @@
 #include "tovan/engine/sym/Sym.h"
 #include "tovan/engine/sym/SymAssetManager.h"
 #include "tovan/engine/sym/display/SymButton.h"
+#include "tovan/engine/sym/display/SymMovieClip.h"
 #include "tovan/engine/sym/display/SymSprite.h"
 
 namespace com::quillmoth::ui::game {
@@ -168,10 +173,11 @@ void GameSingle_a::build() {
   sightImg->setVisible(false);
   addChild(sightImg);
 
-  gameSkillLayer = host::make<Sprite>();
+  gameSkillLayer = host::make<GameSkillLayer>();
   addChild(gameSkillLayer);
   enemyLayer = host::make<Sprite>();
   addChild(enemyLayer);
+  userSkillMgr = host::make<userSkill::UserSkillMgr>(enemyLayer.get());
 
   const host::Ref<data::vo::SkillVo> fenceRecord = user->getSkillVoByType(7);
   for (int c = 0; c < WIDTH_NUM; ++c) {
@@ -199,11 +205,7 @@ void GameSingle_a::build() {
   enemyBulletLayer = host::make<Sprite>();
   addChild(enemyBulletLayer);
 
-  // The skill panel: its buttons come with the player's skills; the panel's art stands here.
-  userSkillPanel = host::make<Sprite>();
-  if (auto sym = compoentsSym())
-    if (sym->hasSprite("spr_skill_panel"))
-      userSkillPanel->addChild(sym->createSprite("spr_skill_panel"));
+  userSkillPanel = host::make<userSkill::UserSkillPanel>();
   addChild(userSkillPanel);
 
   bigEffectSYM = _battleAssets->getSym("effect");
@@ -406,18 +408,7 @@ void GameSingle_a::setIsPlaying(bool value) {
 void GameSingle_a::onTouch(engine::events::TouchEvent* event) {
   if (!_isPlaying) return;
   host::Ref<engine::events::Touch> touch = event->getTouch(this, engine::events::TouchPhase::ENDED);
-  if (touch) touchElements(touch->target());
-}
-
-void GameSingle_a::touchElements(DisplayObject* target) {
-  if (!target || target->name() != "_pauseBtn") return;
-  setIsPlaying(false);
-  BattlePanels::get().showPause(host::Function(this, &GameSingle_a::setPlayingStatus));
-}
-
-void GameSingle_a::doLoop(Event*) {
-  if (!_isPlaying || !mGrid) return;
-  mGrid->countHint();
+  if (touch) touchElements(touch.get());
 }
 
 void GameSingle_a::resetGame() {
@@ -445,6 +436,24 @@ void GameSingle_a::destroy() {
   skillSelectImg = nullptr;
   sightImg = nullptr;
   fences.clear();
+  // Nothing of the battle goes on running: glows, skill clips, particles, the meteor shower,
+  // enemy clips and a shake of the screen (which ends with the screen in place).
+  if (gameSkillLayer) gameSkillLayer->dispose();
+  if (userSkillMgr) userSkillMgr->dispose();
+  if (userSkillPanel) userSkillPanel->dispose();
+  for (auto* particles : {mRepairParticles.get(), mChargeParticles.get()})
+    if (particles) {
+      if (auto* juggler = engine::core::Engine::currentJuggler()) juggler->remove(particles);
+      particles->dispose();
+    }
+  mRepairParticles = mChargeParticles = nullptr;
+  for (const auto& clip : mBigEffects) clip->dispose();
+  mBigEffects.clear();
+  for (const auto& enemy : enemys) enemy->dispose();
+  enemys.clear();
+  components::utils::ShakeUtils::stop();
+  _skillMc = nullptr;
+  _skillArea = nullptr;
   _heroData.clear();
   _blockData.clear();
   if (mGrid) mGrid->dispose();

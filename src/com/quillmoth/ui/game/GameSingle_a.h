@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "com/quillmoth/ui/IUserInterface.h"
+#include "com/quillmoth/ui/game/GameSkillLayer.h"
+#include "com/quillmoth/ui/game/userSkill/UserSkillPanel.h"
 #include "engine/display/Sprite.h"
 #include "host/core/Value.h"
 #include "host/geom/Point.h"
@@ -25,6 +27,7 @@ class DisplayObject;
 }  // namespace engine::display
 namespace engine::events {
 class Event;
+class Touch;
 class TouchEvent;
 }  // namespace engine::events
 namespace reel::display {
@@ -45,9 +48,19 @@ namespace com::quillmoth::userData::vo {
 class BlockVo;
 }
 namespace com::quillmoth::ui::common {
+class EnemyUnit;
 class FenceSprite;
 class UnitMc;
 }  // namespace com::quillmoth::ui::common
+namespace com::quillmoth::ui::game::userSkill {
+class UserSkillMgr;
+}  // namespace com::quillmoth::ui::game::userSkill
+namespace extend::particlesystem {
+class ConfigParticleSystem;
+}
+namespace tovan::engine::sym::display {
+class SymMovieClip;
+}
 
 namespace com::quillmoth::ui::game {
 
@@ -89,6 +102,20 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   std::optional<host::geom::Point> searchBlock(const common::UnitMc* fruitMc) const;
   common::UnitMc* searchBlockBonds(double tx, double ty) const;
 
+  // One battle step: skills' glows, bullets, missiles, enemies, the player's skill objects, the
+  // dead, the win, the next wave, the drawing order and the hint. Nothing while not playing.
+  void doLoop(engine::events::Event* event = nullptr);
+  // Re-orders the enemy layer by y (stable for equal y), so what is lower is drawn in front.
+  void sort();
+  // Rates the battle (0 stars for a loss, 1 to 3 by the weakest fence on a win), hands it to
+  // the game service and then shows the result. Ends play.
+  void showResult(bool isWin);
+  // The end of a touch: places, cancels, selects or fires the player's skills; the pause button.
+  void touchElements(engine::events::Touch* touch);
+  // The meteor shower's clip; each of its "@hit" frames takes `damage` from every enemy on
+  // screen and shakes the scene's parent.
+  void bigEffect(double damage);
+
   int32_t currNodeId = 0;
   int32_t bulletId = 0;
   double fenceHalfHight = 0;
@@ -101,12 +128,22 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   engine::display::Image* backgroundImage() const { return background.get(); }
   engine::display::Image* sight() const { return sightImg.get(); }
   engine::display::Sprite* heroLayerSprite() const { return heroLayer.get(); }
-  engine::display::Sprite* skillPanel() const { return userSkillPanel.get(); }
+  userSkill::UserSkillPanel* skillPanel() const { return userSkillPanel.get(); }
   engine::display::DisplayObject* pauseButton() const { return mPauseButton.get(); }
   engine::display::DisplayObject* levelLabel() const { return mLevelLabel.get(); }
   reel::display::Movie* startMovie() const { return mStartMc.get(); }
   const std::vector<host::Ref<reel::display::Movie>>& effects() const { return fontEffectVec; }
   bool listensToTouches() const { return mTouching; }
+  GameSkillLayer* skillLayer() const { return gameSkillLayer.get(); }
+  userSkill::UserSkillMgr* skillMgr() const { return userSkillMgr.get(); }
+  engine::display::Sprite* enemyLayerSprite() const { return enemyLayer.get(); }
+  const std::vector<host::Ref<common::EnemyUnit>>& enemyList() const { return enemys; }
+  tovan::engine::sym::display::SymMovieClip* selectedSkill() const { return _skillMc.get(); }
+  engine::display::Image* skillArea() const { return _skillArea.get(); }
+  int32_t currentWave() const { return waveIndex; }
+  int32_t waveCounter() const { return waveCountdown; }
+  // Puts an enemy on the field as a wave entry does.
+  void addEnemy(const host::Ref<common::EnemyUnit>& enemy, double x, double y);
 
  private:
   // A missing record or layout, each logged; false when the battle cannot be built.
@@ -123,19 +160,34 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   void flicker(const host::Ref<engine::display::Image>& img, double alp, bool isFirst = false,
                double time = 0);
   void onTouch(engine::events::TouchEvent* event);
-  void touchElements(engine::display::DisplayObject* target);
-  void doLoop(engine::events::Event* event);
+  void enterWave();
+  void onBigEffect(engine::events::Event* event);
+  host::Function onBigEffectHit(double damage);
+  host::Ref<extend::particlesystem::ConfigParticleSystem> makeParticles(const char* name, double x,
+                                                                        double y);
   void disposeLibraries();
 
   std::vector<host::Ref<data::vo::SkillVo>> _heroData;
   std::vector<host::Ref<common::FenceSprite>> fences;
-  host::Ref<engine::display::Sprite> gameSkillLayer;
+  host::Ref<GameSkillLayer> gameSkillLayer;
   host::Ref<engine::display::Sprite> enemyLayer;
   host::Ref<engine::display::Sprite> heroLayer;
   host::Ref<engine::display::Sprite> enemyBulletLayer;
   std::vector<host::Ref<userData::vo::BlockVo>> _blockData;
   bool _isPlaying = false;
-  host::Ref<engine::display::Sprite> userSkillPanel;
+  host::Ref<userSkill::UserSkillPanel> userSkillPanel;
+  host::Ref<userSkill::UserSkillMgr> userSkillMgr;
+  std::vector<host::Ref<common::EnemyUnit>> enemys;
+  int32_t waveIndex = 0;
+  int32_t waveCountdown = 0;
+  bool waveFlag = true;
+  uint32_t count = 0;
+  bool mEnded = false;
+  host::Ref<tovan::engine::sym::display::SymMovieClip> _skillMc;
+  host::Ref<engine::display::Image> _skillArea;
+  host::Ref<extend::particlesystem::ConfigParticleSystem> mRepairParticles;
+  host::Ref<extend::particlesystem::ConfigParticleSystem> mChargeParticles;
+  std::vector<host::Ref<tovan::engine::sym::display::SymMovieClip>> mBigEffects;
   host::Ref<tovan::engine::sym::Sym> bigEffectSYM;
   host::Ref<engine::display::Image> background;
   host::Ref<engine::display::Image> sightImg;
