@@ -10,8 +10,10 @@
 #include "com/quillmoth/manager/PopupMgr.h"
 #include "com/quillmoth/ui/main/MainBottmBar.h"
 #include "com/quillmoth/ui/main/MainTopBar.h"
+#include "com/quillmoth/ui/setting/SettingPanel.h"
 #include "com/quillmoth/ui/shop/ShopPanel.h"
 #include "com/quillmoth/ui/shop/TabButton.h"
+#include "com/quillmoth/ui/task/TaskPopup.h"
 #include "com/tweenkit/ExtendedTween.h"
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
@@ -172,6 +174,31 @@ TEST_F(MainBarsTest, PlusButtonsOpenTheShopOnTheirTab) {
     ASSERT_TRUE(shop);
     EXPECT_EQ(selectedTab(*shop), tab);
     shop->removeFromParent(true);
+    frames(1);
+  }
+}
+
+TEST_F(MainBarsTest, PanelButtonsOpenTheirPanels) {
+  login();
+  Ref<MainTopBar> bar = topBar();
+  frames(1);
+  const std::pair<const char*, const host::ClassInfo*> cases[] = {
+      {"_settingBtn", &com::quillmoth::ui::setting::SettingPanel::staticClassInfo()},
+      {"_renwuImg", &com::quillmoth::ui::task::TaskPopup::staticClassInfo()},
+  };
+  for (const auto& [button, panel] : cases) {
+    SCOPED_TRACE(button);
+    Ref<engine::display::DisplayObject> image = find(*bar, button);
+    ASSERT_TRUE(image);
+    tap(*image);
+    Ref<engine::display::DisplayObject> opened;
+    ASSERT_TRUE(runUntil([&, panel = panel] {
+      for (const auto& dialog : PopupMgr::dialogs)
+        if (&dialog->classInfo() == panel) opened = dialog;
+      return opened && opened->stage();
+    }));
+    EXPECT_EQ(PopupMgr::dialogs.size(), 1u);
+    opened->removeFromParent(true);
     frames(1);
   }
 }

@@ -223,16 +223,16 @@ void shop(ArtSet& set) {
 
 void tasks(ArtSet& set) {
   PackageBuilder p("task");
-  p.image("img_task_bg", panel(600, 940, kPaper, "任务"));
-  p.image("img_task_list", plate(560, 780, hex(0xf2dca0), 16));
-  p.sprite("spr_task", {img("img_task_bg", 0, 0), img("img_task_list", 20, 110, "_backImg"),
-                        closeButton(p, "_btnHome", 540, -10)});
-  // A task row, 150 high. The claim image sits three sprites deep inside the claim clip,
-  // which sits in a box of the row: the game walks four parents up to the clip and six to
-  // the row.
-  p.image("img_taskrow_bg", plate(540, 140, hex(0xfff8e8), 14));
-  p.image("img_task_get", button(150, 70, "领取", palette::green, false, 28));
-  p.image("img_task_wait", button(150, 70, "未完成", hex(0x8a8f9a), false, 24));
+  // The list stands at (37, 88), 458 × 460, in the popup: the paper frames it with a margin.
+  p.image("img_task_bg", panel(532, 600, kPaper, "任务"));
+  p.image("img_task_list", plate(478, 480, hex(0xf2dca0), 16));
+  p.sprite("spr_task", {img("img_task_bg", 0, 0), img("img_task_list", 27, 78, "_backImg"),
+                        closeButton(p, "_btnHome", 472, -10)});
+  // A task row, 150 high and as wide as the list. The claim image sits three sprites deep
+  // inside the claim clip, which sits in a box of the row.
+  p.image("img_taskrow_bg", plate(450, 140, hex(0xfff8e8), 14));
+  p.image("img_task_get", button(130, 64, "领取", palette::green, false, 26));
+  p.image("img_task_wait", button(130, 64, "未完成", hex(0x8a8f9a), false, 22));
   p.sprite("spr_task_get3", {img("img_task_get", 0, 0, "_bthGet")});
   p.sprite("spr_task_get2", {spr("spr_task_get3", 0, 0, "_getC")});
   p.sprite("spr_task_get1", {spr("spr_task_get2", 0, 0, "_getB")});
@@ -240,10 +240,10 @@ void tasks(ArtSet& set) {
                           {at(img("img_task_wait", 0, 0, "_waitImg"), 0)}}});
   p.sprite("spr_task_btnbox", {mc("mc_task_btn", 0, 0, "_mcBtn")});
   p.sprite("spr_item", {img("img_taskrow_bg", 0, 5, "_rowBg"),
-                        txt("_taskNameTxt", 20, 16, 340, 36, 28, 0x7a2a10, "left"),
-                        txt("_taskReqTxt", 20, 58, 340, 32, 22, 0x5a3a20, "left"),
-                        txt("_taskRewardTxt", 20, 96, 340, 32, 22, 0x2a8a4a, "left"),
-                        spr("spr_task_btnbox", 370, 40, "_btnBox")});
+                        txt("_taskNameTxt", 16, 16, 280, 36, 28, 0x7a2a10, "left"),
+                        txt("_taskReqTxt", 16, 58, 290, 32, 20, 0x5a3a20, "left"),
+                        txt("_taskRewardTxt", 16, 96, 280, 32, 22, 0x2a8a4a, "left"),
+                        spr("spr_task_btnbox", 308, 44, "_btnBox")});
   p.image("img_claim_word", word("领取成功", 36, hex(0xffd75a), hex(0x7a2a10)));
   p.clip("mc_lingqu", popAndFade("img_claim_word", -80, -20, 10));
   set.packages.push_back(std::move(p));

@@ -157,8 +157,9 @@ bool isLaterDay(const Value& stored, const std::string& today) {
   return today > *text;  // same width, digits only: text order is date order
 }
 
-// The progress map and store key of a task kind; null for kind 2 ("pass").
-std::pair<host::Ref<HashMap>, const char*> progressOf(int32_t type) {
+}  // namespace
+
+std::pair<host::Ref<HashMap>, const char*> NetManager::progressOf(int32_t type) {
   DataMgr& dm = DataMgr::get();
   switch (type) {
     case 1:
@@ -171,8 +172,6 @@ std::pair<host::Ref<HashMap>, const char*> progressOf(int32_t type) {
       return {nullptr, "pass"};
   }
 }
-
-}  // namespace
 
 NetManager& NetManager::get() {
   if (!instance()) instance() = host::make<NetManager>();

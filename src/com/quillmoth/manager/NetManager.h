@@ -12,12 +12,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "com/quillmoth/data/vo/TaskVo.h"
 #include "com/quillmoth/manager/BattleAssets.h"
 #include "host/core/Function.h"
 #include "host/core/Object.h"
+
+namespace com::quillmoth::components::utils {
+class HashMap;
+}
 
 namespace com::quillmoth::manager {
 
@@ -68,6 +73,9 @@ class NetManager : public host::Object {
   int32_t sharesLeftToday() const;
   // The first open task of that kind and object, in the task map's order.
   host::Ref<data::vo::TaskVo> getTaskByTypeAndId(int32_t type, int32_t obj) const;
+  // The progress counters of a task kind in memory (1 soldiers, 3 elements, 4 skills) with
+  // their store key; for any other kind null and "pass", the stored count of levels won.
+  static std::pair<host::Ref<components::utils::HashMap>, const char*> progressOf(int32_t type);
 
   // Seconds until the next stamina point comes back, 1 … period; the period
   // while stamina is at or above the limit.

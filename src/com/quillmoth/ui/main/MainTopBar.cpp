@@ -8,7 +8,9 @@
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/ui/main/BarParts.h"
+#include "com/quillmoth/ui/setting/SettingPanel.h"
 #include "com/quillmoth/ui/shop/ShopPanel.h"
+#include "com/quillmoth/ui/task/TaskPopup.h"
 #include "com/tweenkit/BasicTween.h"
 #include "com/tweenkit/ExtendedTween.h"
 #include "com/tweenkit/easing/Linear.h"
@@ -199,7 +201,7 @@ void MainTopBar::onTouch(engine::events::TouchEvent* event) {
   if (!target) return;
   const std::string& name = target->name();
   if (name == "_settingBtn") {
-    // The settings panel opens here once it is part of the game.
+    host::make<setting::SettingPanel>();
   } else if (name.find("_imgAdd") != std::string::npos) {
     components::sound::SoundManager::get()->playSound("button");
     const std::string suffix = name.substr(name.find("_imgAdd") + 7);
@@ -208,7 +210,7 @@ void MainTopBar::onTouch(engine::events::TouchEvent* event) {
   } else if (name == "_tujianImg") {
     // The monster handbook opens here once it is part of the game.
   } else if (name == "_renwuImg") {
-    // The task list opens here once it is part of the game.
+    host::make<task::TaskPopup>();
   }
 }
 
