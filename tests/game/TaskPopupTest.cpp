@@ -2,6 +2,7 @@
 // counters out, claiming, closing, and a long list dragged by a finger.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,18 @@ constexpr const char* kTasks = R"(<task>
 </task>)";
 
 using Entries = std::vector<std::pair<int, int>>;
+
+// Counts the store's saves: the puts of one operation land in one.
+class CountingStore : public com::quillmoth::manager::PlayerStore {
+ public:
+  int saves = 0;
+
+ protected:
+  void save(const std::vector<std::pair<std::string, Value>>& entries) override {
+    ++saves;
+    PlayerStore::save(entries);
+  }
+};
 
 Value map(const Entries& entries) {
   auto m = host::make<HashMap>();
@@ -200,7 +213,10 @@ TEST_F(TaskPopupTest, AClaimPaysOnceTakesTheTaskOffAndKeepsTheRow) {
   ASSERT_TRUE(popup);
   EXPECT_EQ(stored("taskNum"), 2);
   Ref<TaskItem> row = rows(*popup).at(0);
+  auto store = std::make_shared<CountingStore>();
+  DataMgr::get().setStore(store);
   claim(*row);
+  EXPECT_EQ(store->saves, 1);
   EXPECT_EQ(stored("taskNum"), 1);
   EXPECT_EQ(DataMgr::get().taskNum(), 1);
   EXPECT_EQ(entries(tovan::util::LSOManager::get("taskGetFormation")), (Entries{{12, 0}}));
