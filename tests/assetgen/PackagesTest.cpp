@@ -118,6 +118,11 @@ TEST(PackageBuilder, RefusesWhatTheGameWouldReadWronglyNamingPackageAndSymbol) {
          p.clip("mc_pool", c);
        },
        "mc_pool", "pool index 1, not below its objCount 1"},
+      {"two text fields on one pooled object",
+       [](PackageBuilder& p) {
+         p.clip("mc_two_texts", oneFrame({textField("_numTxt", "0"), textField("_plusTxt", "+")}));
+       },
+       "mc_two_texts", "'_plusTxt' shows pool object 0 of 'text' a second time in one frame"},
       {"a label past the last frame",
        [](PackageBuilder& p) {
          ClipData c = oneFrame({place("img_a", "img", 0, 0, "a")});

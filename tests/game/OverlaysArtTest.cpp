@@ -88,18 +88,7 @@ class OverlaysArtTest : public testsupport::EngineOnGpuTest {
   static void frames(int count) {
     for (int i = 0; i < count; ++i) host::runtime::RunLoop::runFrame();
   }
-  Ref<host::display::BitmapData> draw() {
-    auto stage = engine->stage();
-    support->nextFrame();
-    support->setRenderTarget(nullptr);
-    support->setProjectionMatrix(0, 0, 640, 1136, kW, kH, &stage->cameraPosition());
-    engine::core::RenderSupport::clear(stage->color(), 1.0);
-    stage->render(*support, 1.0);
-    support->finishQuadBatch();
-    auto bitmap = host::make<host::display::BitmapData>(kW, kH, false);
-    engine->context()->drawToBitmapData(bitmap);
-    return bitmap;
-  }
+  Ref<host::display::BitmapData> draw() { return drawDesign(*support, kW, kH); }
   // A press and a release at the centre of `target`, in the same frame.
   void tap(const DisplayObject& target, const char* phase = nullptr) {
     host::geom::Rectangle box = target.getBounds(engine->stage());

@@ -10,7 +10,10 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/RenderSupport.h"
+#include "engine/display/Stage.h"
 #include "engine/events/Event.h"
+#include "host/display/BitmapData.h"
 #include "host/display/GpuSurface.h"
 #include "host/gpu/GpuDriver.h"
 #include "host/gpu/RecordingDevice.h"
@@ -56,6 +59,22 @@ class EngineOnGpuTest : public testing::Test {
     if (engine) engine->dispose();
     engine = nullptr;
     surface = nullptr;
+  }
+
+  // The stage drawn as the game's design (640 × 1136 points) onto a view port of width ×
+  // height pixels, read back.
+  host::Ref<host::display::BitmapData> drawDesign(engine::core::RenderSupport& support, int width,
+                                                  int height) {
+    auto stage = engine->stage();
+    support.nextFrame();
+    support.setRenderTarget(nullptr);
+    support.setProjectionMatrix(0, 0, 640, 1136, width, height, &stage->cameraPosition());
+    engine::core::RenderSupport::clear(stage->color(), 1.0);
+    stage->render(support, 1.0);
+    support.finishQuadBatch();
+    auto bitmap = host::make<host::display::BitmapData>(width, height, false);
+    engine->context()->drawToBitmapData(bitmap);
+    return bitmap;
   }
 
   std::shared_ptr<host::gpu::GpuRecorder> recorder;

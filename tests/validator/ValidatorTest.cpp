@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ContentValidator.h"
 #include "com/quillmoth/data/BaseConfig.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -154,5 +156,57 @@ INSTANTIATE_TEST_SUITE_P(Content, Faults, ::testing::ValuesIn(kCases),
                            }
                            return n;
                          });
+
+}  // namespace
+
+namespace {
+
+TEST(ArtValidation, TheGeneratedArtHoldsEveryNameTheGameLooksUp) {
+  auto faults = validator::validateArt(kContent, HK_ASSETS_DIR);
+  EXPECT_TRUE(faults.empty()) << joined(faults);
+}
+
+// The generated art checked against a changed list of names: each fault names the list, the
+// package, symbol and object, and the cause.
+TEST(ArtValidation, FaultsNameTheListPackageSymbolAndCause) {
+  struct ArtCase {
+    const char* from;
+    const char* to;
+    const char* expect;
+  };
+  const ArtCase cases[] = {
+      {"package tutorial", "package tutorial2", "art/names.txt: tutorial2: no data file"},
+      {"symbol btn_skip btn", "symbol btn_skip spr",
+       "art/names.txt: tutorial btn_skip: is of kind btn, not spr"},
+      {"child _roleTxt text", "child _roleText text",
+       "art/names.txt: tutorial spr_tutorial_panel _roleText: missing"},
+      {"package tutorial", "pakage tutorial", "art/names.txt: names line"},
+  };
+  std::string names;
+  {
+    std::ifstream in(kContent + "/art/names.txt");
+    names.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  for (const ArtCase& c : cases) {
+    SCOPED_TRACE(c.from);
+    testsupport::TempFolder content;
+    std::filesystem::create_directories(content / "art");
+    std::string changed = names;
+    const size_t at = changed.find(c.from);
+    ASSERT_NE(at, std::string::npos);
+    changed.replace(at, std::strlen(c.from), c.to);
+    std::ofstream(content / "art/names.txt") << changed;
+    auto faults = validator::validateArt(content.path(), HK_ASSETS_DIR);
+    bool named = std::any_of(faults.begin(), faults.end(), [&](const Fault& f) {
+      return f.text().find(c.expect) != std::string::npos;
+    });
+    EXPECT_TRUE(named) << "expected: " << c.expect << "\ngot:\n" << joined(faults);
+  }
+  testsupport::TempFolder empty;
+  EXPECT_EQ(joined(validator::validateArt(empty.path(), HK_ASSETS_DIR)),
+            "art/names.txt: cannot read " + empty.path() + "/art/names.txt\n");
+  EXPECT_EQ(joined(validator::validateArt(kContent, empty / "none")),
+            empty / "none" + ": not a folder\n");
+}
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 
+#include "assetgen/ArtManifest.h"
 #include "com/quillmoth/data/BaseConfig.h"
 #include "host/core/Value.h"
 
@@ -622,6 +623,21 @@ std::vector<Fault> validateFolder(const fs::path& dir) {
   if (!fs::exists(list)) return {{list.string(), "", "", "texture list missing"}};
   auto textures = readTextureList(list);
   return validateFiles(readContentFolder(dir), &textures);
+}
+
+std::vector<Fault> validateArt(const fs::path& contentDir, const fs::path& assetsDir) {
+  const std::string listName = "art/names.txt";
+  if (!fs::is_directory(assetsDir)) return {{assetsDir.string(), "", "", "not a folder"}};
+  assetgen::ArtManifest manifest;
+  try {
+    manifest = assetgen::ArtManifest::load(contentDir / listName);
+  } catch (const std::exception& e) {
+    return {{listName, "", "", e.what()}};
+  }
+  std::vector<Fault> faults;
+  for (const assetgen::ArtFault& f : assetgen::checkArt(manifest, assetsDir))
+    faults.push_back({listName, f.where, "", f.cause});
+  return faults;
 }
 
 }  // namespace validator

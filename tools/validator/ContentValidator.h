@@ -45,4 +45,10 @@ std::vector<Fault> validateFiles(const std::vector<com::quillmoth::data::Archive
 // The content folder: its ".xml" files and its texture list "textures.txt".
 std::vector<Fault> validateFolder(const std::filesystem::path& dir);
 
+// A generated assets folder (the one holding art_ios/1x/ and the movie libraries) against
+// the names the game looks up, listed in the content folder's "art/names.txt". Each fault
+// names the package, symbol and object under the file "art/names.txt".
+std::vector<Fault> validateArt(const std::filesystem::path& contentDir,
+                               const std::filesystem::path& assetsDir);
+
 }  // namespace validator

@@ -108,8 +108,13 @@ void PackageBuilder::check() const {
       if (frame < 0 || frame >= frames || type.empty())
         fail(owner, "frame event on frame " + std::to_string(frame) + " lies outside the frames");
     for (const auto& frame : clip.frames) {
+      // One pooled object shows once a frame: a second placement would move it away.
+      std::set<std::pair<std::string, int>> shown;
       for (const auto& p : frame) {
         checkPlacement(owner, p, true);
+        if (!shown.insert({p.symbol, p.instance}).second)
+          fail(owner, "'" + p.name + "' shows pool object " + std::to_string(p.instance) +
+                          " of '" + p.symbol + "' a second time in one frame");
         if (clip.objCount.empty()) continue;
         auto it = clip.objCount.find(p.symbol);
         int count = it == clip.objCount.end() ? 0 : it->second;
