@@ -14,6 +14,7 @@
 #include "com/quillmoth/ui/shop/ShopPanel.h"
 #include "com/quillmoth/ui/shop/TabButton.h"
 #include "com/quillmoth/ui/task/TaskPopup.h"
+#include "com/quillmoth/ui/tujian/TujianPopup.h"
 #include "com/tweenkit/ExtendedTween.h"
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
@@ -185,6 +186,7 @@ TEST_F(MainBarsTest, PanelButtonsOpenTheirPanels) {
   const std::pair<const char*, const host::ClassInfo*> cases[] = {
       {"_settingBtn", &com::quillmoth::ui::setting::SettingPanel::staticClassInfo()},
       {"_renwuImg", &com::quillmoth::ui::task::TaskPopup::staticClassInfo()},
+      {"_tujianImg", &com::quillmoth::ui::tujian::TujianPopup::staticClassInfo()},
   };
   for (const auto& [button, panel] : cases) {
     SCOPED_TRACE(button);

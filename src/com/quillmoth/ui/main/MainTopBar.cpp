@@ -11,6 +11,7 @@
 #include "com/quillmoth/ui/setting/SettingPanel.h"
 #include "com/quillmoth/ui/shop/ShopPanel.h"
 #include "com/quillmoth/ui/task/TaskPopup.h"
+#include "com/quillmoth/ui/tujian/TujianPopup.h"
 #include "com/tweenkit/BasicTween.h"
 #include "com/tweenkit/ExtendedTween.h"
 #include "com/tweenkit/easing/Linear.h"
@@ -208,7 +209,7 @@ void MainTopBar::onTouch(engine::events::TouchEvent* event) {
     const int32_t n = host::Value(suffix).toInt32();
     host::make<shop::ShopPanel>(n == 2 ? 3 : n == 1 ? 2 : 0);
   } else if (name == "_tujianImg") {
-    // The monster handbook opens here once it is part of the game.
+    host::make<tujian::TujianPopup>();
   } else if (name == "_renwuImg") {
     host::make<task::TaskPopup>();
   }
