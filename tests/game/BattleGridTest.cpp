@@ -378,6 +378,22 @@ TEST_F(BattleGridTest, ArrivalsDuringAChainAreDimmedUnlessOfItsKindUntilTheFinge
     for (int c = 0; c < 8; ++c) EXPECT_FALSE(grid->at(r, c)->isBlack());
 }
 
+TEST_F(BattleGridTest, WithoutDimmingArrivalsDuringAChainStayLit) {
+  HeroGrid::Settings settings;
+  settings.dimsArrivals = false;
+  makeGrid(settings);
+  grid->createHeros({});
+  grid->curentHeroType = 9;
+  for (int c = 0; c < 8; ++c) grid->remove({Ref<UnitMc>(grid->at(0, c))});
+  grid->fillHeros(true);
+  int others = 0;
+  for (int c = 0; c < 8; ++c) {
+    EXPECT_FALSE(grid->at(0, c)->isBlack());
+    others += grid->at(0, c)->type != 9;
+  }
+  EXPECT_GT(others, 0);
+}
+
 TEST_F(BattleGridTest, TheHintCyclesKindsAndSkipsTheHeldKindOnce) {
   makeGrid();
   grid->createHeros({});

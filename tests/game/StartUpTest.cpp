@@ -123,8 +123,8 @@ TEST_F(StartUpTest, ATapOpensTheTutorialOrTheMapOnceAndTheNativeScreenGoes) {
     tapNative("_logoMc");  // the logo takes no mouse: the tap is the loading screen's
     EXPECT_EQ(SceneMgr::get()->currentScene(), "screenSplash");  // until the scene is ready
     tapNative("splash");                                         // a second quick tap
-    frames(5);
-    EXPECT_EQ(SceneMgr::get()->currentScene(), c.scene);
+    // The scene shows once its package is in.
+    EXPECT_TRUE(runUntil([&] { return SceneMgr::get()->currentScene() == c.scene; }));
     EXPECT_EQ(SceneMgr::get()->pageHistory(), (std::vector<std::string>{"screenSplash", c.scene}));
     EXPECT_FALSE(nativeChild("splash"));
     EXPECT_FALSE(nativeChild("splashImg"));

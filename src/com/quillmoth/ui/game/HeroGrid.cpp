@@ -143,7 +143,8 @@ void HeroGrid::fillHeros(bool fillAll) {
       ++n;
       host::Ref<UnitMc> hero = newHero(r, c, n * IMAGE_WIDTH + below);
       hero->setTouchable(false);
-      if (curentHeroType != 0 && hero->type != curentHeroType) hero->setIsBlack(true);
+      if (mSettings.dimsArrivals && curentHeroType != 0 && hero->type != curentHeroType)
+        hero->setIsBlack(true);
       hero->isClick = false;
       tweenTo(hero, rowY(r), (r + n) * 0.2);
       if (!fillAll) break;

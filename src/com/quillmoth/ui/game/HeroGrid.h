@@ -54,6 +54,8 @@ class HeroGrid : public host::Object {
     bool packStopsElement = true;
     // Index into the records every new element is made from; -1 draws one at random.
     int fixedRecord = -1;
+    // Elements arriving during a chain of another kind are blacked out.
+    bool dimsArrivals = true;
   };
 
   // `heroData`: the records of the four kinds (their kinds, in this order, are typeArr).
