@@ -382,8 +382,8 @@ void flipCard(ArtSet& set) {
   p.image("img_flip_board", std::move(board));
   p.sprite("spr_clipCrad", {img("img_flip_board", 0, 0),
                             action(p, "_btnHome", "离开", 180, 640, 240, 84, palette::iron)});
-  // A card: its turn-over clip shows the back on frame 0 (the touch image, two levels
-  // below the card), then narrows and opens on the face.
+  // A card: dealt face up (frame 0, its icon above it), its turn-over clip narrows the face
+  // and opens on the back, whose image "_backImg" (two levels below the card) takes the touch.
   Image back(150, 190), face(150, 190);
   for (Image* im : {&back, &face}) {
     cairo_t* cr = im->cr();
@@ -397,14 +397,13 @@ void flipCard(ArtSet& set) {
   p.image("img_card_back", std::move(back), 75, 95);
   p.image("img_card_face", std::move(face), 75, 95);
   ClipData turn;
-  turn.frames.push_back({at(img("img_card_back", 75, 95, "_backImg"), 0)});
-  for (double s : {0.6, 0.2}) {
-    Placement pl = img("img_card_back", 75, 95, "_turning");
+  for (double s : {1.0, 0.6, 0.2}) {
+    Placement pl = img("img_card_face", 75, 95, "_face");
     pl.scaleX = s;
     turn.frames.push_back({at(pl, 0)});
   }
   for (double s : {0.2, 0.6, 1.0}) {
-    Placement pl = img("img_card_face", 75, 95, "_face");
+    Placement pl = img("img_card_back", 75, 95, s == 1.0 ? "_backImg" : "_turning");
     pl.scaleX = s;
     turn.frames.push_back({at(pl, 0)});
   }

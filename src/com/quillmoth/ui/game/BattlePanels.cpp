@@ -1,24 +1,39 @@
 #include "com/quillmoth/ui/game/BattlePanels.h"
 
+#include "com/quillmoth/data/vo/NewMonsterVo.h"
+#include "com/quillmoth/data/vo/NpcTalkVo.h"
+#include "com/quillmoth/manager/PopupMgr.h"
+#include "com/quillmoth/ui/game/NpcTalkPanel.h"
+#include "com/quillmoth/ui/newMonster/NewMonsterPanel.h"
+#include "com/quillmoth/ui/pause/PausePanel.h"
 #include "host/core/Value.h"
 
 namespace com::quillmoth::ui::game {
 
 namespace {
 
-class NoBattlePanels : public BattlePanels {
+class GamePanels : public BattlePanels {
  public:
-  void showTalk(engine::display::Sprite&, const std::vector<host::Ref<data::vo::NpcTalkVo>>&,
+  void showTalk(engine::display::Sprite& scene,
+                const std::vector<host::Ref<data::vo::NpcTalkVo>>& lines,
                 const host::Function& done) override {
-    done.call({});
+    if (lines.empty()) {
+      done.call({});
+      return;
+    }
+    scene.addChild(host::make<NpcTalkPanel>(lines, done));
   }
-  void showNewMonster(const host::Ref<data::vo::NewMonsterVo>&,
+  void showNewMonster(const host::Ref<data::vo::NewMonsterVo>& record,
                       const host::Function& done) override {
-    done.call({});
+    host::make<newMonster::NewMonsterPanel>(record, done, true);
   }
   void showPause(const host::Function& resume) override {
-    const host::Value resumed[] = {host::Value(true)};
-    resume.call(resumed);
+    // The panel's continue calls with no arguments; the battle's resume takes "play on".
+    const host::Function goOn([resume]() {
+      const host::Value resumed[] = {host::Value(true)};
+      resume.call(resumed);
+    });
+    manager::PopupMgr::show(host::make<pause::PausePanel>(goOn), 0, 0.5, false, host::Function());
   }
 };
 
@@ -30,7 +45,7 @@ std::shared_ptr<BattlePanels>& panels() {
 }  // namespace
 
 BattlePanels& BattlePanels::get() {
-  if (!panels()) panels() = std::make_shared<NoBattlePanels>();
+  if (!panels()) panels() = std::make_shared<GamePanels>();
   return *panels();
 }
 

@@ -1,7 +1,7 @@
 // The panels the battle scene opens over itself: the talk before a level on the frontier, the
 // card of the level's new monster and the pause panel. The scene asks through this interface
-// so that it does not depend on how the panels are built; the game binds its panels at start-up.
-// Until then the stand-in answers at once: no talk, no card, and a pause that resumes at once.
+// so that it does not depend on how the panels are built: by default it gets the game's own
+// panels (NpcTalkPanel, NewMonsterPanel, PausePanel); tests may put others in their place.
 #pragma once
 
 #include <cstdint>
@@ -43,7 +43,7 @@ class BattlePanels {
     (void)isNew;
   }
 
-  // The panels in use (the stand-in until set); null restores the stand-in.
+  // The panels in use (the game's own until set); null restores the game's own.
   static BattlePanels& get();
   static void set(std::shared_ptr<BattlePanels> panels);
 };
