@@ -718,9 +718,18 @@ TEST_F(BattlePopupsTest, TheBattleReachesThesePanels) {
   panels.showTalk(*scene, {line(1, "小莉", "你好")}, host::Function([&talked]() { ++talked; }));
   ASSERT_EQ(scene->numChildren(), 1);
   EXPECT_TRUE(dynamic_cast<game::NpcTalkPanel*>(scene->getChildAt(0).get()));
-  panels.showTalk(*scene, {}, host::Function([&talked]() { ++talked; }));
+  tapAt(320, 300);  // its one line said, it leaves
   EXPECT_EQ(talked, 1);
-  EXPECT_EQ(scene->numChildren(), 1);
+  EXPECT_EQ(scene->numChildren(), 0);
+  panels.showTalk(*scene, {}, host::Function([&talked]() { ++talked; }));
+  EXPECT_EQ(talked, 2);
+  EXPECT_EQ(scene->numChildren(), 0);
+
+  panels.showResult(false, 0, true);
+  auto result = waitFor<game::ResultPopup>();
+  ASSERT_TRUE(result);
+  EXPECT_FALSE(result->_isWin);
+  EXPECT_TRUE(result->_isNew);
 }
 
 // --- pause ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "com/quillmoth/data/vo/NpcTalkVo.h"
 #include "com/quillmoth/manager/PopupMgr.h"
 #include "com/quillmoth/ui/game/NpcTalkPanel.h"
+#include "com/quillmoth/ui/game/ResultPopup.h"
 #include "com/quillmoth/ui/newMonster/NewMonsterPanel.h"
 #include "com/quillmoth/ui/pause/PausePanel.h"
 #include "host/core/Value.h"
@@ -34,6 +35,9 @@ class GamePanels : public BattlePanels {
       resume.call(resumed);
     });
     manager::PopupMgr::show(host::make<pause::PausePanel>(goOn), 0, 0.5, false, host::Function());
+  }
+  void showResult(bool isWin, int32_t stars, bool isNew) override {
+    host::make<ResultPopup>(isWin, stars, isNew);
   }
 };
 

@@ -1,7 +1,8 @@
 // The panels the battle scene opens over itself: the talk before a level on the frontier, the
-// card of the level's new monster and the pause panel. The scene asks through this interface
-// so that it does not depend on how the panels are built: by default it gets the game's own
-// panels (NpcTalkPanel, NewMonsterPanel, PausePanel); tests may put others in their place.
+// card of the level's new monster, the pause panel and the result. The scene asks through this
+// interface so that it does not depend on how the panels are built: by default it gets the
+// game's own (NpcTalkPanel, NewMonsterPanel, PausePanel, ResultPopup); tests may put others in
+// their place.
 #pragma once
 
 #include <cstdint>
