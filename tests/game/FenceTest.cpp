@@ -2,14 +2,17 @@
 // its smoke and 300 ms refresh, the barrier's looks.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "Assets.h"
 #include "com/quillmoth/ResetForTests.h"
 #include "com/quillmoth/data/vo/SkillVo.h"
+#include "com/quillmoth/ui/common/BulletSprite.h"
 #include "com/quillmoth/ui/common/FenceSprite.h"
 #include "com/quillmoth/ui/common/StumpSprite.h"
+#include "com/quillmoth/ui/event/AttackEvent.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "engine/display/Image.h"
 #include "engine/display/MovieClip.h"
@@ -24,6 +27,7 @@
 namespace {
 
 using com::quillmoth::data::vo::SkillVo;
+using com::quillmoth::ui::common::BulletSprite;
 using com::quillmoth::ui::common::FenceSprite;
 using com::quillmoth::ui::common::StumpSprite;
 using host::Ref;
@@ -174,3 +178,47 @@ TEST_F(FenceTest, ABarrierShowsTheLookOfItsBand) {
 }
 
 }  // namespace
+
+// Missiles fall on a barrier or on the fence line: a barrier loses the damage with no event; the
+// fence line hears a bubbling attack of type 11 for the missile's column.
+TEST_F(FenceTest, AMissileHitsItsBarrierOrAnnouncesAFenceBlow) {
+  Assets::otherAssets()->addTexture("bullet_rock", engine::textures::Texture::fromColor(12, 30));
+  auto layer = host::make<engine::display::Sprite>();
+  std::vector<Ref<com::quillmoth::ui::event::AttackEvent>> heard;
+  layer->addEventListener(
+      "attack", host::Function([&heard](engine::events::Event* e) {
+        heard.emplace_back(dynamic_cast<com::quillmoth::ui::event::AttackEvent*>(e));
+      }));
+  auto missile = host::make<BulletSprite>(4, 15, 3, "bullet_rock");
+  EXPECT_EQ(missile->picture()->y(), -30);
+  EXPECT_FALSE(missile->touchable());
+  layer->addChild(missile);
+  auto stump = host::make<StumpSprite>(record(100));
+  missile->targetStump = stump;
+  missile->finishAttack();
+  EXPECT_EQ(stump->hp(), 85);
+  EXPECT_TRUE(heard.empty());
+  missile->targetStump = nullptr;
+  missile->finishAttack();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0]->attackType, 11);
+  EXPECT_EQ(heard[0]->damage, 15);
+  EXPECT_EQ(heard[0]->column, 3);
+  EXPECT_TRUE(std::isnan(heard[0]->yPos));
+}
+
+TEST_F(FenceTest, AMissileWithoutItsIconIsLoggedAndStillSeen) {
+  const struct {
+    const char* icon;
+    const char* line;
+  } cases[] = {{"", "error: bulletIcon null!"},
+               {"bullet_none", "error: no missile picture,bullet_none"}};
+  for (const auto& k : cases) {
+    host::TraceCapture trace;
+    auto missile = host::make<BulletSprite>(6, 5, 0, k.icon);
+    EXPECT_EQ(trace.lines(), std::vector<std::string>{k.line});
+    ASSERT_TRUE(missile->picture());
+    EXPECT_GT(missile->picture()->height(), 0);
+    missile->dispose();
+  }
+}

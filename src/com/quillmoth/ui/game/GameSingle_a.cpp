@@ -17,6 +17,7 @@
 #include "com/quillmoth/manager/LoadingMgr.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/ui/BaseLoaderCache.h"
+#include "com/quillmoth/ui/common/BulletImage.h"
 #include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/FenceSprite.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
@@ -406,9 +407,162 @@ void GameSingle_a::setIsPlaying(bool value) {
 }
 
 void GameSingle_a::onTouch(engine::events::TouchEvent* event) {
-  if (!_isPlaying) return;
-  host::Ref<engine::events::Touch> touch = event->getTouch(this, engine::events::TouchPhase::ENDED);
-  if (touch) touchElements(touch.get());
+  if (!_isPlaying || !mGrid) return;
+  host::Ref<engine::events::Touch> touch = event->getTouch(this);
+  if (!touch) return;
+  const std::string& phase = touch->phase();
+  if (phase == engine::events::TouchPhase::BEGAN) {
+    DisplayObject* target = touch->target();
+    auto* hero = target ? dynamic_cast<common::UnitMc*>(target->parent()) : nullptr;
+    if (!hero || !hero->isClick || hero->blocked()) return;
+    std::optional<host::geom::Point> p = mGrid->searchBlock(hero);
+    if (!p) return;
+    checkArr = {{static_cast<int>(p->y), static_cast<int>(p->x), hero->baseData()->skillId}};
+    mChaining = true;
+    hero->setSelected(true);
+    hero->setShootPoint(true);
+    if (!sightImg->visible()) {
+      sightImg->setVisible(true);
+      sightImg->setX(hero->x());
+    }
+    mGrid->currentHeroMc = hero;
+    hero->setIsZoom(true);
+    mGrid->curentHeroType = hero->type;
+    mGrid->setBlack(hero->type);
+  } else if (phase == engine::events::TouchPhase::MOVED) {
+    if (!mChaining) return;
+    common::UnitMc* hero = mGrid->searchBlockBonds(touch->globalX(), touch->globalY());
+    if (!hero || hero->blocked()) return;
+    std::optional<host::geom::Point> p = mGrid->searchBlock(hero);
+    if (!p || checkArr.empty()) return;
+    const int column = static_cast<int>(p->x), row = static_cast<int>(p->y);
+    if (!hero->selected()) {
+      const int32_t id = hero->baseData()->skillId;
+      if (listToDelete(column, row, id)) {
+        checkArr.push_back({row, column, id});
+        hero->setSelected(true);
+        if (mGrid->currentHeroMc.get() != hero) follow(hero);
+      }
+      if (!hero->selected()) return;
+    } else if (mGrid->currentHeroMc.get() != hero) {
+      follow(hero);  // back on the chain: only the shoot point changes
+    }
+    _lastPoint = *p;
+    checkShootPoint();
+  } else if (phase == engine::events::TouchPhase::ENDED) {
+    mGrid->currentHeroMc = nullptr;
+    touchElements(touch.get());
+    if (sightImg->visible()) sightImg->setVisible(false);
+    if (!mChaining) {
+      mGrid->clearBlack();
+      return;
+    }
+    if (checkArr.size() >= 2) {
+      doDelete(_lastPoint);
+      verticalPackBlock();
+    } else if (checkArr.size() == 1) {
+      if (common::UnitMc* hero = mGrid->at(checkArr[0].row, checkArr[0].column)) {
+        hero->setSelected(false);
+        hero->setShootPoint(false);
+      }
+    }
+    checkArr.clear();
+    mChaining = false;
+    mGrid->clearBlack();
+  }
+}
+
+void GameSingle_a::follow(common::UnitMc* hero) {
+  mGrid->currentHeroMc = hero;
+  sightImg->setX(hero->x());
+  hero->setIsZoom(true);
+}
+
+bool GameSingle_a::listIn(int tx, int ty, int32_t heroId) const {
+  if (tx < 0 || tx >= WIDTH_NUM || ty < 0 || ty >= mGrid->rows()) return false;
+  common::UnitMc* hero = mGrid->at(ty, tx);
+  return hero && hero->selected() && hero->baseData()->skillId == heroId;
+}
+
+bool GameSingle_a::listToDelete(int tx, int ty, int32_t heroId) const {
+  if (!mGrid) return false;
+  static constexpr int kNeighbours[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
+                                            {-1, -1}, {-1, 1}, {1, 1},  {1, -1}};
+  for (const auto& [dx, dy] : kNeighbours)
+    if (listIn(tx + dx, ty + dy, heroId)) return true;
+  return false;
+}
+
+void GameSingle_a::checkShootPoint() {
+  for (const ChainEntry& entry : checkArr) {
+    if (common::UnitMc* hero = mGrid->at(entry.row, entry.column))
+      hero->setShootPoint(entry.column == _lastPoint.x && entry.row == _lastPoint.y);
+  }
+}
+
+void GameSingle_a::doDelete(const host::geom::Point& point) {
+  const int n = static_cast<int>(checkArr.size());
+  if (n < 1) return;
+  host::Ref<data::vo::SkillVo> record;
+  std::vector<host::Ref<common::UnitMc>> chain;
+  for (const ChainEntry& entry : checkArr) {
+    host::Ref<common::UnitMc> hero(mGrid->at(entry.row, entry.column));
+    if (!hero) continue;
+    record = hero->baseData();
+    chain.push_back(hero);
+  }
+  mGrid->remove(chain);
+  if (n < 3 || !record) return;
+  components::sound::SoundManager::get()->playSound("Bullet", 1, 1, 0);
+  const int column = static_cast<int>(point.x), row = static_cast<int>(point.y);
+  auto bullet =
+      host::make<common::BulletImage>(record, column, row, n, static_cast<uint32_t>(bulletId));
+  ++bulletId;
+  bullet->setX(column * IMAGE_WIDTH + (IMAGE_WIDTH - bullet->width()) * 0.5);
+  bullet->setY(row * IMAGE_WIDTH + Y_START_OFFSET);
+  addChild(bullet);
+  bullets.push_back(bullet);
+
+  for (host::Ref<reel::display::Movie>* shown : {&fontMovie, &circleMovie, &lightMovie}) {
+    if (*shown) resetMc(*shown);
+    *shown = nullptr;
+  }
+  // Without the effect library the chain fires without its movies.
+  if (fontEffectVec.size() < std::size(kEffectMovies)) return;
+  fontMovie = fontEffectVec[std::min(n, 6) - 3];
+  showMc(fontMovie, host::geom::Point(320, 508));
+  circleMovie = fontEffectVec[4];
+  showMc(circleMovie, host::geom::Point(column * IMAGE_WIDTH + 40, row * IMAGE_WIDTH + 592));
+  const size_t kindLightning =
+      mGrid->curentHeroType >= 8 && mGrid->curentHeroType <= 11 ? mGrid->curentHeroType - 2 : 5;
+  lightMovie = fontEffectVec[n < 6 ? kindLightning : 5];
+  showMc(lightMovie, host::geom::Point(column * IMAGE_WIDTH, Y_START_OFFSET));
+}
+
+void GameSingle_a::showMc(const host::Ref<reel::display::Movie>& mc,
+                          const host::geom::Point& point) {
+  mc->setX(point.x);
+  mc->setY(point.y);
+  addChild(mc);
+  mc->setTouchable(false);
+  if (auto* juggler = engine::core::Engine::currentJuggler()) juggler->add(mc);
+  mc->play();
+  mc->addEventListener(Event::COMPLETE, host::Function(this, &GameSingle_a::shandianComplete));
+}
+
+void GameSingle_a::shandianComplete(Event* event) {
+  host::Ref<reel::display::Movie> mc(dynamic_cast<reel::display::Movie*>(event->target()));
+  if (mc) resetMc(mc);
+}
+
+void GameSingle_a::resetMc(const host::Ref<reel::display::Movie>& mc) {
+  mc->removeEventListener(Event::COMPLETE, host::Function(this, &GameSingle_a::shandianComplete));
+  mc->stop();
+  mc->goTo(host::Value(0));
+  // Removed and disposed; a disposed movie keeps its displays and is shown again by a later
+  // chain.
+  mc->removeFromParent(true);
+  if (auto* juggler = engine::core::Engine::currentJuggler()) juggler->remove(mc);
 }
 
 void GameSingle_a::resetGame() {
@@ -454,6 +608,10 @@ void GameSingle_a::destroy() {
   components::utils::ShakeUtils::stop();
   _skillMc = nullptr;
   _skillArea = nullptr;
+  bullets.clear();
+  checkArr.clear();
+  mChaining = false;
+  fontMovie = circleMovie = lightMovie = nullptr;
   _heroData.clear();
   _blockData.clear();
   if (mGrid) mGrid->dispose();

@@ -48,6 +48,7 @@ namespace com::quillmoth::userData::vo {
 class BlockVo;
 }
 namespace com::quillmoth::ui::common {
+class BulletImage;
 class EnemyUnit;
 class FenceSprite;
 class UnitMc;
@@ -98,6 +99,9 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   void resetGame();
 
   // The grid operations, on the scene's grid.
+  // True when the neighbour cells of (tx, ty), in their fixed order, hold a selected element of
+  // skill id heroId.
+  bool listToDelete(int tx, int ty, int32_t heroId) const;
   void verticalPackBlock();
   std::optional<host::geom::Point> searchBlock(const common::UnitMc* fruitMc) const;
   common::UnitMc* searchBlockBonds(double tx, double ty) const;
@@ -133,6 +137,18 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   engine::display::DisplayObject* levelLabel() const { return mLevelLabel.get(); }
   reel::display::Movie* startMovie() const { return mStartMc.get(); }
   const std::vector<host::Ref<reel::display::Movie>>& effects() const { return fontEffectVec; }
+  const std::vector<host::Ref<common::BulletImage>>& bulletList() const { return bullets; }
+  // The chain as [row, column, skill id] entries; empty when none is dragged.
+  struct ChainEntry {
+    int row;
+    int column;
+    int32_t skillId;
+  };
+  const std::vector<ChainEntry>& chain() const { return checkArr; }
+  const host::geom::Point& shootPoint() const { return _lastPoint; }
+  reel::display::Movie* wordMovie() const { return fontMovie.get(); }
+  reel::display::Movie* ringMovie() const { return circleMovie.get(); }
+  reel::display::Movie* lightningMovie() const { return lightMovie.get(); }
   bool listensToTouches() const { return mTouching; }
   GameSkillLayer* skillLayer() const { return gameSkillLayer.get(); }
   userSkill::UserSkillMgr* skillMgr() const { return userSkillMgr.get(); }
@@ -165,10 +181,19 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   host::Function onBigEffectHit(double damage);
   host::Ref<extend::particlesystem::ConfigParticleSystem> makeParticles(const char* name, double x,
                                                                         double y);
+  bool listIn(int tx, int ty, int32_t heroId) const;
+  void checkShootPoint();
+  void doDelete(const host::geom::Point& point);
+  void showMc(const host::Ref<reel::display::Movie>& mc, const host::geom::Point& point);
+  void resetMc(const host::Ref<reel::display::Movie>& mc);
+  void shandianComplete(engine::events::Event* event);
+  // Makes `hero` the chain element under the finger: the sight on its column, a pulse.
+  void follow(common::UnitMc* hero);
   void disposeLibraries();
 
   std::vector<host::Ref<data::vo::SkillVo>> _heroData;
   std::vector<host::Ref<common::FenceSprite>> fences;
+  std::vector<host::Ref<common::BulletImage>> bullets;
   host::Ref<GameSkillLayer> gameSkillLayer;
   host::Ref<engine::display::Sprite> enemyLayer;
   host::Ref<engine::display::Sprite> heroLayer;
@@ -198,6 +223,13 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   host::Ref<engine::display::DisplayObject> mLevelLabel;
   host::Ref<engine::display::DisplayObject> mPauseButton;
 
+  // The chain being dragged (mChaining says whether one is being dragged).
+  std::vector<ChainEntry> checkArr;
+  bool mChaining = false;
+  host::geom::Point _lastPoint;
+  host::Ref<reel::display::Movie> fontMovie;
+  host::Ref<reel::display::Movie> circleMovie;
+  host::Ref<reel::display::Movie> lightMovie;
   std::vector<host::Ref<reel::executor::Future>> mLoads;
   host::Ref<reel::display::Library> mStartLibrary;
   host::Ref<reel::display::Library> mEffectLibrary;

@@ -12,6 +12,7 @@
 #include "com/quillmoth/data/vo/SoliderVo.h"
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
+#include "com/quillmoth/ui/common/BulletImage.h"
 #include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/FenceSprite.h"
 #include "com/quillmoth/ui/common/StumpSprite.h"
@@ -65,6 +66,19 @@ void GameSingle_a::doLoop(Event*) {
   if (!_isPlaying || !mGrid) return;
   gameSkillLayer->updataSkills();
 
+  // The chain's shoot ring turns; bullets leave once above the screen, the others fly up.
+  for (const ChainEntry& entry : checkArr)
+    if (common::UnitMc* hero = mGrid->at(entry.row, entry.column)) hero->tick();
+  for (size_t i = 0; i < bullets.size();) {
+    if (bullets[i]->y() < 0) {
+      bullets[i]->removeFromParent(true);
+      bullets.erase(bullets.begin() + static_cast<std::ptrdiff_t>(i));
+      continue;
+    }
+    bullets[i]->setY(bullets[i]->y() - BULLET_SPEED);
+    ++i;
+  }
+
   // Enemies, each present at the start of the pass once, in list order.
   const double fenceLine = Y_START_OFFSET - fenceHalfHight;
   const std::vector<host::Ref<EnemyUnit>> walking = enemys;
@@ -81,6 +95,17 @@ void GameSingle_a::doLoop(Event*) {
       enemy->setY(enemy->y() + (enemy->visible() ? enemy->walkSpeed() * 0.01 : 0.5));
     }
     if (enemy->visible() && enemy->hp() > 0) {
+      // Bullets of its column that have passed it hit it, each one enemy at most.
+      for (size_t i = 0; i < bullets.size();) {
+        const host::Ref<common::BulletImage> bullet = bullets[i];
+        if (bullet->column() == enemy->column() && bullet->y() < enemy->y() - 30) {
+          enemy->parseAttack(bullet->getAttackAtts());
+          bullet->removeFromParent(true);
+          bullets.erase(bullets.begin() + static_cast<std::ptrdiff_t>(i));
+          continue;
+        }
+        ++i;
+      }
       const int32_t kind = enemy->baseData()->type;
       if (kind == 8 || kind == 6)
         for (const host::Ref<EnemyUnit>& other : std::vector(enemys)) other->setBuff(enemy.get());

@@ -61,12 +61,20 @@ host::Ref<UnitMc> HeroGrid::newHero(int row, int column, double y) {
     pick = static_cast<size_t>(mSettings.fixedRecord);
   else
     pick = static_cast<size_t>(host::Math::random() * static_cast<double>(_heroData.size()));
-  auto hero = host::make<UnitMc>(_heroData.at(pick));
-  hero->setX(column * IMAGE_WIDTH + X_START_OFFSET);
+  host::Ref<UnitMc> hero(placeHero(row, column, _heroData.at(pick)));
   hero->setY(y);
+  return hero;
+}
+
+UnitMc* HeroGrid::placeHero(int row, int column, const host::Ref<data::vo::SkillVo>& record) {
+  if (row < 0 || row >= mSettings.rows || column < 0 || column >= WIDTH_NUM) return nullptr;
+  if (heroSprites[row][column]) heroSprites[row][column]->removeFromParent(true);
+  auto hero = host::make<UnitMc>(record);
+  hero->setX(column * IMAGE_WIDTH + X_START_OFFSET);
+  hero->setY(rowY(row));
   heroLayer->addChild(hero);
   heroSprites[row][column] = hero;
-  return hero;
+  return hero.get();
 }
 
 void HeroGrid::createHeros(const std::vector<host::Ref<userData::vo::BlockVo>>& blocks) {

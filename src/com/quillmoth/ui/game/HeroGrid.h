@@ -118,6 +118,9 @@ class HeroGrid : public host::Object {
 
   // internal:
   host::utils::Timer* timer() const { return mTimer.get(); }
+  const std::vector<host::Ref<data::vo::SkillVo>>& heroData() const { return _heroData; }
+  // Puts a new element of `record` into a cell, disposing the one it held.
+  common::UnitMc* placeHero(int row, int column, const host::Ref<data::vo::SkillVo>& record);
   bool isRefilling() const { return _isRefilling; }
 
  private:
