@@ -1,5 +1,6 @@
 // Fuzz target: a timeline-movie library's "library.json", read into its molds as the library
-// loader does. A library that reads is written and read back to the same text.
+// loader does, with each movie's label table. A library that reads is written and read back to the
+// same text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -16,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   try {
     auto library = LibraryMold::fromJSON(
         host::JSON::parse(std::string_view(reinterpret_cast<const char*>(data), size)));
+    for (const auto& movie : library->movies) movie->fillLabels();
     written = host::JSON::stringify(library->toJSON());
   } catch (const host::Error&) {
     return 0;

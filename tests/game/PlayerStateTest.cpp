@@ -293,6 +293,7 @@ TEST_F(PlayerTest, AStoreOfWrongValuesLogsInToAUsableState) {
       {"skill3", 99},
       {"skill4", "2"},
       {"skill5", 2},
+      {"skill6", INT32_MAX},  // read down from the table's last level, not counted down to it
       {"nodeStars", 12},
       {"rewarded", Value()},
       {"dailyReward", 9},
@@ -319,6 +320,7 @@ TEST_F(PlayerTest, AStoreOfWrongValuesLogsInToAUsableState) {
   EXPECT_EQ(user.getSkillVoByType(3)->skillLevel, 3);  // the last level of the table
   EXPECT_EQ(user.getSkillVoByType(4)->skillLevel, 1);
   EXPECT_EQ(user.getSkillVoByType(5)->skillLevel, 2);
+  EXPECT_EQ(user.getSkillVoByType(6)->skillLevel, 3);
   EXPECT_TRUE(data().chapterData->nodeStars.empty());
   EXPECT_EQ(data().chapterData->rewarded, std::vector<std::string>{""});
   EXPECT_EQ(data().solderFormationHM->getKeys()->join(), "1");
@@ -333,7 +335,7 @@ TEST_F(PlayerTest, AStoreOfWrongValuesLogsInToAUsableState) {
       {"token", 5},      {"diamond", 0},     {"hotChapterNodeId", 1}, {"token_limit", 5},
       {"skill3", 3},     {"skill4", 1},      {"skillNum1", 1},        {"skillNum2", 0},
       {"nodeStars", ""}, {"dailyReward", 1}, {"dailyRewardGet", 0},   {"pass", 0},
-      {"taskNum", 1},    {"newTaskNum", 1},  {"token_recover", 600},
+      {"taskNum", 1},    {"newTaskNum", 1},  {"token_recover", 600},  {"skill6", 3},
   };
   for (const auto& [key, value] : repaired) {
     EXPECT_TRUE(host::strictEquals(LSOManager::get(key), value))

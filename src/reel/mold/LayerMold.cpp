@@ -1,7 +1,12 @@
 #include "reel/mold/LayerMold.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
 #include "host/core/Array.h"
 #include "host/core/ClassInfo.h"
+#include "host/core/Error.h"
 #include "host/core/RuntimeErrors.h"
 #include "reel/mold/XmlText.h"
 #include "reel/mold/require.h"
@@ -24,7 +29,8 @@ host::Ref<KeyframeMold> LayerMold::keyframeForFrame(int32_t frame) const {
 int32_t LayerMold::frames() const {
   if (keyframes.empty()) return 0;
   const KeyframeMold& last = *keyframes.back();
-  return last.index + last.duration;
+  return static_cast<int32_t>(
+      std::clamp<int64_t>(int64_t{last.index} + last.duration, INT32_MIN, INT32_MAX));
 }
 
 host::Ref<LayerMold> LayerMold::fromJSON(const host::Value& o) {
@@ -33,6 +39,14 @@ host::Ref<LayerMold> LayerMold::fromJSON(const host::Value& o) {
   const host::Value keyframesList = require(o, "keyframes");
   for (const host::Value& kf : elementsOf(keyframesList))
     layer->keyframes.push_back(KeyframeMold::fromJSON(kf));
+  if (!layer->keyframes.empty()) {
+    const KeyframeMold& last = *layer->keyframes.back();
+    const int64_t frames = int64_t{last.index} + last.duration;
+    if (frames > MAX_FRAMES) {
+      throw host::Error("Layer '" + layer->name.value_or("") + "' has " + std::to_string(frames) +
+                        " frames, more than MAX_FRAMES (" + std::to_string(MAX_FRAMES) + ")");
+    }
+  }
   layer->flipbook = !keyOf(o, "flipbook").isUndefined();
   return layer;
 }

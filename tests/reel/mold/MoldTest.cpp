@@ -117,6 +117,13 @@ TEST(Molds, MissingKeysAndWrongKinds) {
       {R"({"frameRate": null, "md5": null, "movies": [{"id": "m", "layers": [{"name": "l",
           "keyframes": [{"index": 0}]}]}], "textureGroups": []})",
        true, R"(Error: Required field 'duration' not present in {"index":0})"},
+      {R"({"frameRate": 1, "md5": "", "movies": [{"id": "m", "layers": [{"name": "l",
+          "keyframes": [{"index": 0, "duration": 2}, {"index": 2, "duration": 65535}]}]}],
+          "textureGroups": []})",
+       true, "Error: Layer 'l' has 65537 frames, more than MAX_FRAMES (65536)"},
+      {R"({"frameRate": 1, "md5": "", "movies": [{"id": "m", "layers": [{"name": "l",
+          "keyframes": [{"index": 2147483647, "duration": 2147483647}]}]}], "textureGroups": []})",
+       true, "Error: Layer 'l' has 4294967294 frames, more than MAX_FRAMES (65536)"},
       {R"({"frameRate": 1, "md5": "", "movies": [7], "textureGroups": []})", true,
        "Error: Required field 'id' not present in 7"},
       {R"({"frameRate": 1, "md5": "", "movies": [null], "textureGroups": []})", true,
@@ -152,6 +159,7 @@ TEST(LayerMold, KeyframeForFrameAndFrames) {
   auto shared = layerOf({{0, 2}, {2, 0}, {2, 3}});
   EXPECT_EQ(shared->keyframeForFrame(2), shared->keyframes[2]);
   EXPECT_EQ(layerOf({})->frames(), 0);
+  EXPECT_EQ(layerOf({{INT32_MAX, INT32_MAX}})->frames(), INT32_MAX);
   EXPECT_THROW(layerOf({})->keyframeForFrame(0), host::RangeError);
 }
 

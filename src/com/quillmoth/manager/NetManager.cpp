@@ -247,6 +247,14 @@ void NetManager::login(bool firstTime, const host::Function& callback) {
   for (int32_t type = 1; type <= kSkillTypes; ++type) {
     const std::string key = "skill" + std::to_string(type);
     int32_t level = readInt(store, key, 1, 1);
+    // Counting down from the table's highest level keeps a damaged save's huge level from
+    // costing billions of look-ups.
+    int32_t highest = 1;
+    if (skills) {
+      for (const auto& vo : skills->getListByType(type))
+        highest = std::max(highest, vo->skillLevel);
+    }
+    level = std::min(level, highest);
     while (level > 1 && !(skills && skills->getSkillVoByTypeAndLevel(type, level))) --level;
     if (!host::strictEquals(store.get(key), Value(level))) store.put(key, level);
     dm.userData()->setSkillLevel(type, level);
