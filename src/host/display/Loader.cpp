@@ -5,6 +5,8 @@
 #include "host/display/LoaderDecoding.h"
 #include "host/events/ErrorEvent.h"
 #include "host/events/Event.h"
+#include "host/net/FileSource.h"
+#include "host/net/URLRequest.h"
 #include "host/runtime/RunLoop.h"
 
 namespace host::display {
@@ -44,6 +46,22 @@ void Loader::loadBytes(const Ref<utils::ByteArray>& bytes, const Ref<system::Loa
   mPending = runtime::RunLoop::schedule(
       runtime::RunLoop::now(),
       [self = Ref<Loader>(this), copy = std::move(copy)] { self->finish(copy); });
+}
+
+void Loader::load(const Ref<net::URLRequest>& request, const Ref<system::LoaderContext>&) {
+  std::string url = notNull(request)->url();
+  close();
+  mContentLoaderInfo->setProgress(0, 0);
+  mPending = runtime::RunLoop::schedule(runtime::RunLoop::now(), [self = Ref<Loader>(this), url] {
+    const net::FileSource source = net::FileSource::read(url);
+    if (source.outcome != net::FileSource::Outcome::Read) {
+      self->mPending = 0;
+      Ref<LoaderInfo> info = self->mContentLoaderInfo;
+      info->dispatchEvent(source.errorEvent);
+      return;
+    }
+    self->finish(source.bytes);
+  });
 }
 
 void Loader::finish(const std::vector<uint8_t>& bytes) {

@@ -16,6 +16,10 @@
 #include "host/system/LoaderContext.h"
 #include "host/utils/ByteArray.h"
 
+namespace host::net {
+class URLRequest;
+}
+
 namespace host::display {
 
 class Loader;
@@ -66,6 +70,12 @@ class Loader : public DisplayObjectContainer {
   // come). Null bytes throw the null-reference error.
   void loadBytes(const Ref<utils::ByteArray>& bytes,
                  const Ref<system::LoaderContext>& context = nullptr);
+  // Reads a file of the application folder, as a URL loader does, then decodes it as
+  // loadBytes does, in a later frame. A file that is missing or unreadable ends the load with
+  // "ioError", a location outside the folder with "securityError", both from the contentLoaderInfo;
+  // a load still running is abandoned. A null request throws the null-reference error.
+  void load(const Ref<net::URLRequest>& request,
+            const Ref<system::LoaderContext>& context = nullptr);
   const Ref<LoaderInfo>& contentLoaderInfo() const { return mContentLoaderInfo; }
   // The loaded Bitmap, null until the load is complete.
   Ref<DisplayObject> content() const { return mContent; }

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
 #include "host/events/ErrorEvent.h"
+#include "host/filesystem/ApplicationFolder.h"
 #include "reel/executor/Executor.h"
 #include "reel/executor/ThrownError.h"
 #include "reel/executor/load/ImageLoader.h"
 #include "reel/executor/load/LoadedImage.h"
 #include "support/ImageEncoding.h"
+#include "support/TempFolder.h"
 #include "support/VirtualClock.h"
 
 namespace {
@@ -98,6 +102,42 @@ TEST(ImageLoader, ClassWhoseInstancesAreNoBytesFailsWhenTheTaskStarts) {
   auto* e = dynamic_cast<reel::executor::ThrownError*>(f->result().toObject().get());
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->name(), "TypeError");
+}
+
+TEST(ImageLoader, FilesOfTheApplicationFolderByUrl) {
+  testsupport::VirtualClock clock;
+  testsupport::TempFolder folder;
+  const auto write = [&](const std::string& name, const ByteArray& bytes) {
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), bytes.length());
+  };
+  write("pic.png", *png(4, 2));
+  write("junk.png", ByteArray(std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+  const auto previous = host::filesystem::ApplicationFolder::path();
+  host::filesystem::ApplicationFolder::setPath(folder.path());
+  const struct {
+    const char* url;
+    const char* outcome;  // "4x2", an event type, or "pending"
+  } cases[] = {
+      {"pic.png", "4x2"},
+      {"junk.png", "ioError"},
+      {"missing.png", "ioError"},
+      {"../outside.png", "pending"},
+  };
+  for (const auto& c : cases) {
+    Ref<Future> f = host::make<ImageLoader>()->loadFromUrl(c.url);
+    EXPECT_FALSE(f->isComplete());
+    clock.step(5);
+    std::string outcome = "pending";
+    if (auto* image = dynamic_cast<LoadedImage*>(f->result().toObject().get())) {
+      outcome = std::to_string(image->bitmapData()->width()) + "x" +
+                std::to_string(image->bitmapData()->height());
+    } else if (auto* event = dynamic_cast<host::events::Event*>(f->result().toObject().get())) {
+      outcome = event->type();
+    }
+    EXPECT_EQ(outcome, c.outcome) << c.url;
+  }
+  host::filesystem::ApplicationFolder::setPath(previous);
 }
 
 TEST(BaseLoader, ReportsFailuresOnly) {

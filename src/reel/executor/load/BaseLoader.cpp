@@ -2,6 +2,7 @@
 
 #include "host/core/RuntimeErrors.h"
 #include "host/events/ErrorEvent.h"
+#include "host/net/URLRequest.h"
 
 namespace reel::executor::load {
 
@@ -35,6 +36,12 @@ Ref<Future> BaseLoader::loadFromClass(const host::ClassInfo& klass, const Ref<Ex
       throw host::runtime_errors::typeConversion(k->qualifiedName(), "host.utils::ByteArray");
     }
     loader.loadBytes(bytes, context);
+  });
+}
+
+Ref<Future> BaseLoader::loadFromUrl(const std::string& url, const Ref<Executor>& exec) {
+  return submitLoader(exec, [url](Loader& loader, const Ref<LoaderContext>& context) {
+    loader.load(host::make<host::net::URLRequest>(url), context);
   });
 }
 

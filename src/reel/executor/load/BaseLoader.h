@@ -31,6 +31,10 @@ class BaseLoader : public host::Object {
   // it is not a byte buffer).
   host::Ref<Future> loadFromClass(const host::ClassInfo& klass,
                                   const host::Ref<Executor>& exec = nullptr);
+  // A file of the application folder, read when the task starts; a missing, unreadable or
+  // undecodable file fails the future with the I/O error event. A location outside the folder
+  // ends the host load with "securityError", which is not listened to: the future stays pending.
+  host::Ref<Future> loadFromUrl(const std::string& url, const host::Ref<Executor>& exec = nullptr);
 
  protected:
   using StartFunction =
