@@ -188,6 +188,10 @@ TEST(ObjectEncodingTest, BadBytesGiveEndOfFileOrAClearError) {
       {"reference to nothing read yet", {0x08, 1, 0x0B, 1}, bad},
       {"count of six bytes", {0x07, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01}, bad},
       {"too deep", tooDeep, bad},
+      // A fault after a list or map that holds itself: what was read is freed (the leak checker
+      // of the sanitizer run sees the cycle otherwise).
+      {"list holding itself, then an unknown tag", {0x08, 2, 0x0B, 0, 0x42}, bad},
+      {"map holding itself, cut short", {0x09, 2, 1, 'a', 0x0B, 0, 1, 'b'}, eof},
   };
   for (const BadBytes& c : cases) {
     auto bytes = make<ByteArray>(c.bytes);

@@ -165,6 +165,19 @@ class Reader {
 
   size_t position() const { return mPos; }
 
+  // After a fault: the lists and maps read so far may refer to one another in a cycle that no
+  // one else holds, which reference counting never frees; emptying them lets them go.
+  void releaseObjects() {
+    for (const Ref<Object>& object : mObjects) {
+      if (auto* list = dynamic_cast<Array*>(object.get())) {
+        list->items().clear();
+      } else if (auto* map = dynamic_cast<PlainObject*>(object.get())) {
+        for (const std::string& key : map->keys()) map->remove(key);
+      }
+    }
+    mObjects.clear();
+  }
+
   Value value(int depth) {
     const size_t at = mPos;
     switch (byte()) {
@@ -297,9 +310,14 @@ void ObjectEncoding::write(const Value& value, std::vector<uint8_t>& out) {
 
 Value ObjectEncoding::read(std::span<const uint8_t> bytes, size_t& consumed) {
   Reader reader(bytes);
-  Value v = reader.value(0);
-  consumed = reader.position();
-  return v;
+  try {
+    Value v = reader.value(0);
+    consumed = reader.position();
+    return v;
+  } catch (...) {
+    reader.releaseObjects();
+    throw;
+  }
 }
 
 }  // namespace host::utils
