@@ -90,15 +90,20 @@ void Chapter::assetsLoaded() {
   const int32_t h = manager::DataMgr::get().chapterData->hotChapterNodeId;
   const std::string id = std::to_string(_chapterId);
   _sym = _symAssetManager ? _symAssetManager->getSym("chapter" + id) : nullptr;
-  if (!_sym || !_sym->hasSprite("spr_chapter" + id)) {
+  // The map's symbol, by chapter id.
+  const char* const kMaps[] = {"spr_chapter1", "spr_chapter2", "spr_chapter3", "spr_chapter4",
+                               "spr_chapter5", "spr_chapter6", "spr_chapter7"};
+  const char* symbol = _chapterId >= 1 && _chapterId <= 7 ? kMaps[_chapterId - 1] : "";
+  if (!_sym || !_sym->hasSprite(symbol)) {
     utils::Logger::error({Value("Chapter: no map"), Value(_chapterId)});
     return;
   }
-  _skin = _sym->createSprite("spr_chapter" + id);
+  _skin = _sym->createSprite(symbol);
   addChild(_skin);
   towns.clear();
   for (int e = 1; e <= TOWN_COUNT; ++e) {
-    auto town = host::refCast<SymMovieClip>(_skin->getChildByName("_town" + std::to_string(e)));
+    const std::string name = "_town" + std::to_string(e);
+    auto town = host::refCast<SymMovieClip>(_skin->getChildByName(name));
     if (!town) utils::Logger::error({Value("Chapter: no town"), Value(e)});
     towns.push_back(town);
     drawTown(e, h);

@@ -74,7 +74,11 @@ void ChapterBottomBar::updateData(int32_t chapterId) {
   const auto& chapters = data::BaseConfig::get().chapterCollection;
   if (auto r = chapters ? chapters->getItemById(chapterId) : nullptr) {
     host::Ref<engine::textures::Texture>& texture = chapterNameTextureDic[r->chapterName];
-    const std::string symbol = "img_chapter" + std::to_string(r->chapterId) + "Name";
+    const char* const kNames[] = {"img_chapter1Name", "img_chapter2Name", "img_chapter3Name",
+                                  "img_chapter4Name", "img_chapter5Name", "img_chapter6Name",
+                                  "img_chapter7Name"};
+    const std::string symbol =
+        r->chapterId >= 1 && r->chapterId <= 7 ? kNames[r->chapterId - 1] : "";
     if (!texture && _sym->hasImage(symbol)) {
       texture = host::Ref<engine::textures::Texture>(_sym->createImage(symbol)->texture());
     }

@@ -85,7 +85,8 @@ void ChapterView::ready() {
   _chapterStateMcVec.assign(CHAPTER_COUNT, nullptr);
   _cloudImgVec.clear();
   for (int i = 1; i <= 2; ++i) {
-    auto cloud = host::refCast<SymImage>(_skin->getChildByName("_cloud" + std::to_string(i)));
+    const std::string name = "_cloud" + std::to_string(i);
+    auto cloud = host::refCast<SymImage>(_skin->getChildByName(name));
     if (!cloud) continue;
     cloud->setTouchable(false);
     _skin->addChild(cloud);
@@ -146,7 +147,8 @@ void ChapterView::showChapterState(const host::Ref<Sym>& sym) {
   for (int32_t m = 1; m <= CHAPTER_COUNT; ++m) {
     host::Ref<SymMovieClip>& clip = _chapterMcVec[m - 1];
     if (!clip) {
-      clip = host::refCast<SymMovieClip>(_skin->getChildByName("c" + std::to_string(m)));
+      const std::string name = "c" + std::to_string(m);
+      clip = host::refCast<SymMovieClip>(_skin->getChildByName(name));
       if (!clip) {
         utils::Logger::error({Value("ChapterView: no chapter clip"), Value(m)});
         continue;
@@ -165,7 +167,8 @@ void ChapterView::showChapterState(const host::Ref<Sym>& sym) {
         _skin->addChild(nameClip);
       }
     }
-    auto lock = _skin->getChildByName("_suoImg" + std::to_string(m));
+    const std::string lockName = "_suoImg" + std::to_string(m);
+    auto lock = _skin->getChildByName(lockName);
     if (state != CHAPTER_LOCK && lock) lock->setVisible(false);
     if (state == CHAPTER_CURRENT) {
       speed = 4;
