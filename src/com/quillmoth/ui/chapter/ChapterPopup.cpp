@@ -35,12 +35,13 @@ constexpr int kZero = 11;
 
 ChapterPopup::ChapterPopup(int32_t townId) : _chapterNodeId(townId) {
   setAssetsScource(kPackage, {kPackage});
-  _selfWhileLoading = host::Ref<BaseView>(this);
+  // Made and forgotten by its caller: held until its package is in.
+  holdWhileLoading(this);
 }
 
 void ChapterPopup::dispose() {
-  // Released last, on the way out: it may be the popup's last reference.
-  host::Ref<BaseView> self = std::move(_selfWhileLoading);
+  host::Ref<BaseView> self(this);  // the hold may be its last reference
+  releaseHold(this);
   BaseView::dispose();
 }
 
@@ -55,7 +56,8 @@ const host::ClassInfo& ChapterPopup::staticClassInfo() {
 const host::ClassInfo& ChapterPopup::classInfo() const { return staticClassInfo(); }
 
 void ChapterPopup::assetsLoaded() {
-  host::Ref<BaseView> self = std::move(_selfWhileLoading);  // the popup layer holds it from now
+  host::Ref<BaseView> self(this);  // the popup layer holds it from now on
+  releaseHold(this);
   auto sprite = addPackageSprite(*this, kPackage, "spr_chapterPopup");
   if (!sprite) return;
   _sprite = sprite;

@@ -45,8 +45,6 @@ class ChapterPopup : public BaseView {
   const host::Ref<engine::text::TextField>& tiliTxt() const { return _tiliTxt; }
 
  private:
-  // Made and forgotten by its caller: the popup holds itself until its package is in.
-  host::Ref<BaseView> _selfWhileLoading;
   host::Ref<engine::display::Sprite> _sprite;
   host::Ref<engine::text::TextField> _caiyunTxt;
   int32_t _chapterNodeId = 0;
