@@ -42,6 +42,8 @@ class SettingPanelTest : public testsupport::GameScreenTest {
     tapNative("splash");
     ASSERT_TRUE(runUntil([&] { return SceneMgr::get()->currentScene() == SceneMgr::SC_CHAPTER; }));
     frames(10);
+    // The map opens the daily reward panel on a first day: closed here.
+    while (!PopupMgr::dialogs.empty()) PopupMgr::dialogs.back()->removeFromParent(true);
   }
 
   host::Ref<SettingPanel> openSettings() {
