@@ -1,5 +1,7 @@
 #include "com/quillmoth/ui/dailyReward/DailyRewardPanel.h"
 
+#include "com/quillmoth/ui/chapter/PackagePopup.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -40,14 +42,14 @@ constexpr int32_t kIcons[kCycle] = {3001, 3011, 3021, 3031, 3041, 3051, 3801, 39
 
 DailyRewardPanel::DailyRewardPanel() {
   setAssetsScource("dailyReward", {"dailyReward"});
-  _selfWhileLoading = host::Ref<BaseView>(this);
+  chapter::holdWhileLoading(this);  // held in the list the tests reset
 }
 
 DailyRewardPanel::~DailyRewardPanel() = default;
 
 void DailyRewardPanel::dispose() {
-  // Released last, on the way out: it may be the popup's last reference.
-  host::Ref<BaseView> self = std::move(_selfWhileLoading);
+  host::Ref<BaseView> self(this);  // the hold may be its last reference
+  chapter::releaseHold(this);
   BaseView::dispose();
 }
 
@@ -67,7 +69,8 @@ int32_t DailyRewardPanel::storedRewardId() {
 }
 
 void DailyRewardPanel::assetsLoaded() {
-  host::Ref<BaseView> self = std::move(_selfWhileLoading);  // the popup layer holds it from now
+  host::Ref<BaseView> self(this);  // the popup layer holds it from now on
+  chapter::releaseHold(this);
   sym = _symAssetManager->getSym("dailyReward");
   if (!sym) return;
   skin = sym->createSprite("spr_dailyReward");
