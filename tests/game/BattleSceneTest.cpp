@@ -39,7 +39,7 @@
 #include "host/display/BitmapData.h"
 #include "host/runtime/RunLoop.h"
 #include "reel/display/Movie.h"
-#include "support/GameScreen.h"
+#include "support/ChapterScreen.h"
 #include "support/Golden.h"
 #include "tovan/engine/sym/SymAssetManager.h"
 #include "tovan/util/LSOManager.h"
@@ -92,10 +92,10 @@ int liveTweens() {
   return n;
 }
 
-class BattleSceneTest : public testsupport::GameScreenTest {
+class BattleSceneTest : public testsupport::ChapterScreenTest {
  protected:
   void SetUp() override {
-    GameScreenTest::SetUp();
+    ChapterScreenTest::SetUp();
     panels = std::make_shared<RecordingPanels>();
     BattlePanels::set(panels);
   }
@@ -106,15 +106,14 @@ class BattleSceneTest : public testsupport::GameScreenTest {
       runUntil([this] { return scene->listensToTouches(); }, 300);
     BattlePanels::set(nullptr);
     panels = nullptr;
-    GameScreenTest::TearDown();
+    ChapterScreenTest::TearDown();
   }
 
-  // Logs in through the splash with the map open and the frontier at `frontier`.
+  // Logs in through the splash with the map built (no daily panel over it) and the frontier at
+  // `frontier`.
   void toMap(int frontier) {
-    startGame({{"tutorial1", true}});
-    ASSERT_TRUE(runUntil([this] { return tipShown(); }));
-    tapNative("splash");
-    ASSERT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == SceneMgr::SC_CHAPTER; }));
+    openMap();
+    if (HasFatalFailure()) return;
     DataMgr::get().chapterData->hotChapterNodeId = frontier;
     host::Math::seed(11);
   }

@@ -2,8 +2,9 @@
 // the way from the map into a battle and back, on the real screens.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "com/quillmoth/data/BaseConfig.h"
-#include "com/quillmoth/manager/BattleAssets.h"
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/ui/chapter/Chapter.h"
@@ -11,6 +12,7 @@
 #include "com/quillmoth/ui/chapter/ChapterPopup.h"
 #include "com/quillmoth/ui/chapter/ChestBoxPopup.h"
 #include "com/quillmoth/ui/chapter/TiliTipPopup.h"
+#include "com/quillmoth/ui/game/BattleAssetLoader.h"
 #include "com/quillmoth/ui/shop/ShopPanel.h"
 #include "engine/display/Image.h"
 #include "engine/text/TextField.h"
@@ -179,12 +181,15 @@ TEST_F(ChapterPopupsTest, StartingWithoutStaminaOpensTheTipAndSpendsNothing) {
   EXPECT_EQ(SceneMgr::get()->currentScene(), "screenChapter");
 }
 
-// Battle assets that finish loading when the test says so.
-class HeldBattleAssets : public com::quillmoth::manager::NoBattleAssets {
+// The game's battle assets, whose loading starts only when the test says so.
+class HeldBattleAssets : public com::quillmoth::ui::game::BattleAssetLoader {
  public:
-  void loadBattle(int32_t, std::function<void(double)> onProgress) override {
+  void loadBattle(int32_t chapter, std::function<void(double)> onProgress) override {
+    held = chapter;
     pending = std::move(onProgress);
   }
+  void release() { BattleAssetLoader::loadBattle(held, std::exchange(pending, nullptr)); }
+  int32_t held = 0;
   std::function<void(double)> pending;
 };
 
@@ -201,7 +206,7 @@ TEST_F(ChapterPopupsTest, StartingSpendsOnePointOnceAndOpensTheBattleWhenLoaded)
   EXPECT_EQ(DataMgr::get().currSelectedNode, 1);
   ASSERT_TRUE(assets->pending);
   EXPECT_TRUE(popup<ChapterPopup>());
-  assets->pending(1);
+  assets->release();
   ASSERT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == "screenGame"; }));
   EXPECT_EQ(stored("token").toInt32(), 0);
   EXPECT_FALSE(popup<ChapterPopup>());

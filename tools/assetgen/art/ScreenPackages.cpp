@@ -293,9 +293,10 @@ void buildCompoents(ArtSet& set, const Content& content) {
          spr("spr_top_bubble", 604, 268, "_messageSpr")});
   }
   // Bottom bar of the chapter map: the shop (its icon shows through the button's socket,
-  // under it, so the button stays the deepest object) and the share button.
+  // under it, so the button stays the deepest object) and the share button, on no background
+  // of their own: while a chapter is open the bar lies over the chapter bar, whose name takes
+  // the hidden share button's place at the left and whose right end the shop button fills.
   {
-    p.image("img_bottom_bar", mapBar(120, true));
     Image shop = button(200, 90, "", palette::gold);
     cairo_t* cr = shop.cr();
     text(cr, "商店", 34, 130, 56, hex(0xffffff), darker(palette::gold, 0.55), 2.5);
@@ -320,11 +321,10 @@ void buildCompoents(ArtSet& set, const Content& content) {
          img("img_top_gem_mask", 26, 22, "_maskImg"), img("img_bottom_shop", 0, 0, "_shopBtn")});
     p.image("img_bottom_share", button(200, 90, "分享", palette::water));
     p.button("btn_bottom_share", {img("img_bottom_share", 0, 0, "_fenxiangImg")});
-    p.sprite(
-        "spr_bottom_bar",
-        {img("img_bottom_bar", 0, -120, "_barBg"), spr("spr_bottom_shop", 20, -108, "_shopBtn"),
-         btn("btn_bottom_share", 420, -108, "_fenxiangBtn"),
-         txt("_countTxt", 250, -80, 160, 40, 24, 0xffffff, "center", "0/3")});
+    p.sprite("spr_bottom_bar",
+             {spr("spr_bottom_shop", 420, -108, "_shopBtn"),
+              btn("btn_bottom_share", 20, -108, "_fenxiangBtn"),
+              txt("_countTxt", 230, -80, 160, 40, 24, 0xffffff, "center", "0/3")});
   }
   set.packages.push_back(std::move(p));
 }
@@ -551,12 +551,15 @@ void buildChapterView(ArtSet& set, const Content& content) {
     tip.loop = false;
     p.clip("mc_chapterTip", std::move(tip));
   }
-  // The chapter bar: the name (an image the map places at (50, -82)), stars and chests.
+  // The chapter bar, under the main bottom bar while a chapter is open: its upper row (above
+  // the main bar's buttons) holds the turning arrows, the star sum and the chests; its lower
+  // row the name (an image the map places at (50, -82), where the main bar's share button
+  // hides while a chapter is open), leaving the right end to the main bar's shop button.
   {
-    Image bar(640, 170);
+    Image bar(640, 200);
     cairo_t* cr = bar.cr();
-    roundedRect(cr, -10, 6, 660, 180, 20);
-    body(cr, hex(0x4a3a8a), -10, 6, 660, 180, 3);
+    roundedRect(cr, -10, 6, 660, 210, 20);
+    body(cr, hex(0x4a3a8a), -10, 6, 660, 210, 3);
     cairo_rectangle(cr, 0, 0, 640, 6);
     setColor(cr, palette::gold);
     cairo_fill(cr);
@@ -586,25 +589,25 @@ void buildChapterView(ArtSet& set, const Content& content) {
     }
     chest.loop = false;
     p.clip("mc_bar_chest", std::move(chest));
-    Image pre = button(44, 84, "", palette::water), next = button(44, 84, "", palette::water);
+    Image pre = button(44, 64, "", palette::water), next = button(44, 64, "", palette::water);
     for (Image* im : {&pre, &next}) {
       cairo_t* c2 = im->cr();
       const double s = im == &pre ? -1 : 1;
-      polygon(c2, {{22 - 8 * s, 26}, {22 + 8 * s, 42}, {22 - 8 * s, 58}});
+      polygon(c2, {{22 - 8 * s, 16}, {22 + 8 * s, 32}, {22 - 8 * s, 48}});
       setColor(c2, hex(0xffffff));
       cairo_fill(c2);
     }
     p.image("img_bar_pre", std::move(pre));
     p.image("img_bar_next", std::move(next));
     std::vector<Placement> children = {
-        img("img_chapter_bar", 0, -170, "_barBg"), img("img_bar_pre", 2, -120, "_preBtn"),
+        img("img_chapter_bar", 0, -200, "_barBg"), img("img_bar_pre", 4, -194, "_preBtn"),
         txt("_chapterName", 50, -86, 280, 40, 28, 0xfff2a0, "left"),
-        img("img_bar_star", 350, -160, "_starIcon"),
-        txt("_starNumTxt", 390, -160, 150, 36, 26, 0xffffff, "left", "0/45")};
+        img("img_bar_star", 66, -178, "_starIcon"),
+        txt("_starNumTxt", 106, -178, 150, 36, 26, 0xffffff, "left", "0/45")};
     for (int k = 1; k <= 3; ++k)
       children.push_back(
-          mc("mc_bar_chest", 340 + (k - 1) * 82, -112, "_boxMc" + std::to_string(k)));
-    children.push_back(img("img_bar_next", 594, -120, "_nextBtn"));
+          mc("mc_bar_chest", 300 + (k - 1) * 90, -196, "_boxMc" + std::to_string(k)));
+    children.push_back(img("img_bar_next", 592, -194, "_nextBtn"));
     p.sprite("spr_chapter_bar", children);
   }
   set.packages.push_back(std::move(p));
