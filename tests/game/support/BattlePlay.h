@@ -20,7 +20,7 @@
 #include "host/core/Function.h"
 #include "host/core/Math.h"
 #include "host/core/XML.h"
-#include "support/GameScreen.h"
+#include "support/ChapterScreen.h"
 
 namespace com::quillmoth::data::vo {
 class NewMonsterVo;
@@ -63,13 +63,13 @@ class RecordingPanels : public com::quillmoth::ui::game::BattlePanels {
   host::Function resumeWith;
 };
 
-class BattlePlayTest : public GameScreenTest {
+class BattlePlayTest : public ChapterScreenTest {
  protected:
   using Scene = com::quillmoth::ui::game::GameSingle_a;
   using SceneMgr = com::quillmoth::manager::SceneMgr;
 
   void SetUp() override {
-    GameScreenTest::SetUp();
+    ChapterScreenTest::SetUp();
     panels = std::make_shared<RecordingPanels>();
     com::quillmoth::ui::game::BattlePanels::set(panels);
   }
@@ -81,15 +81,14 @@ class BattlePlayTest : public GameScreenTest {
     com::quillmoth::ui::game::BattlePanels::set(nullptr);
     panels = nullptr;
     scene = nullptr;
-    GameScreenTest::TearDown();
+    ChapterScreenTest::TearDown();
   }
 
-  // Logs in through the splash with the map open and the frontier at `frontier`.
+  // Logs in through the splash with the map built (no daily panel over it) and the frontier at
+  // `frontier`.
   void toMap(int frontier) {
-    startGame({{"tutorial1", true}});
-    ASSERT_TRUE(runUntil([this] { return tipShown(); }));
-    tapNative("splash");
-    ASSERT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == SceneMgr::SC_CHAPTER; }));
+    openMap();
+    if (HasFatalFailure()) return;
     com::quillmoth::manager::DataMgr::get().chapterData->hotChapterNodeId = frontier;
     host::Math::seed(11);
   }
