@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
 #include "com/quillmoth/ui/game/HeroGrid.h"
@@ -133,8 +134,11 @@ TEST_F(TutorialTest, TheWholeScriptEndsOnTheChapterMapWithTheMarkStored) {
     TearDown();
     SetUp();
     if (replay) {
-      // A player who finished the lesson replays it from the chapter map's settings.
-      startGame({{"tutorial1", true}});
+      // A player who finished the lesson replays it from the chapter map's settings (today's
+      // reward taken: no daily panel stays over the lesson).
+      startGame({{"tutorial1", true},
+                 {"date", com::quillmoth::manager::NetManager::get().getTimeStr()},
+                 {"dailyRewardGet", 1}});
       ASSERT_TRUE(runUntil([&] { return tipShown(); }));
       tapNative("splash");
       ASSERT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == SceneMgr::SC_CHAPTER; }));
