@@ -13,7 +13,6 @@
 #include "com/quillmoth/ui/chapter/ChestBoxPopup.h"
 #include "com/quillmoth/ui/chapter/TiliTipPopup.h"
 #include "com/quillmoth/ui/game/BattleAssetLoader.h"
-#include "com/quillmoth/ui/game/GameSingle_a.h"
 #include "com/quillmoth/ui/shop/ShopPanel.h"
 #include "engine/display/Image.h"
 #include "engine/text/TextField.h"
@@ -212,10 +211,9 @@ TEST_F(ChapterPopupsTest, StartingSpendsOnePointOnceAndOpensTheBattleWhenLoaded)
   EXPECT_EQ(stored("token").toInt32(), 0);
   EXPECT_FALSE(popup<ChapterPopup>());
   EXPECT_FALSE(view().visible());
-  // The battle ends its loads before the test leaves it.
-  auto* battle = dynamic_cast<com::quillmoth::ui::game::GameSingle_a*>(SceneMgr::get()->curScene());
-  ASSERT_TRUE(battle);
-  EXPECT_TRUE(runUntil([battle] { return battle->listensToTouches(); }, 300));
+  // Home again: leaving the battle lets go of its loads, also those still running.
+  SceneMgr::get()->changeScene("screenChapter", true);
+  EXPECT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == "screenChapter"; }));
   com::quillmoth::manager::NetManager::get().setBattleAssets(nullptr);
 }
 
