@@ -12,11 +12,11 @@
 #include "com/quillmoth/ui/game/HeroGrid.h"
 #include "com/quillmoth/userData/ChapterData.h"
 #include "host/core/Math.h"
-#include "support/GameScreen.h"
+#include "support/ChapterScreen.h"
 
 namespace testsupport {
 
-class BattleScreenTest : public GameScreenTest {
+class BattleScreenTest : public ChapterScreenTest {
  public:
   // A cell as (column, row).
   using Cell = std::pair<int, int>;
@@ -28,10 +28,8 @@ class BattleScreenTest : public GameScreenTest {
 
   // Level 7 (no blocks) replayed; unless told otherwise, once both libraries are in.
   void openBattle(bool untilTouches = true) {
-    startGame({{"tutorial1", true}});
-    ASSERT_TRUE(runUntil([this] { return tipShown(); }));
-    tapNative("splash");
-    ASSERT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == SceneMgr::SC_CHAPTER; }));
+    openMap();  // built, with no daily panel over it
+    if (HasFatalFailure()) return;
     DataMgr::get().chapterData->hotChapterNodeId = 20;
     host::Math::seed(5);
     DataMgr::get().currSelectedNode = 7;
