@@ -7,6 +7,9 @@
 #include "GameStart.h"
 #include "com/quillmoth/ResetForTests.h"
 #include "com/quillmoth/common/Vars.h"
+#include "com/quillmoth/manager/SceneMgr.h"
+#include "com/quillmoth/utils/GameClock.h"
+#include "com/quillmoth/utils/RunTrace.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "engine/core/Engine.h"
 #include "engine/events/Event.h"
@@ -24,6 +27,18 @@ bool sFatalError = false;
 void showEngine(host::display::Stage& stage, const host::runtime::AppOptions& options) {
   using engine::events::Event;
   if (options.level) com::quillmoth::common::Vars::get()->startLevel = *options.level;
+  if (options.now) {
+    using com::quillmoth::utils::GameClock;
+    GameClock::set(GameClock::startingAt(static_cast<double>(*options.now) * 1000));
+  }
+  // The run's trace on standard output, each line flushed as it is written, numbered with the
+  // frame as the input script counts it ("-" before the first picture).
+  com::quillmoth::utils::RunTrace::setSink([](std::string_view line) {
+    const auto frame = host::runtime::pictureFrame();
+    std::cout << (frame ? std::to_string(*frame) : std::string("-")) << ' ' << line << std::endl;
+  });
+  host::runtime::setSceneReader(
+      [] { return com::quillmoth::manager::SceneMgr::get()->currentScene(); });
   sDocument = host::make<GameStart>();
   stage.addChild(sDocument);
   sEngine = sDocument->mEngine();
@@ -41,6 +56,8 @@ int main(int argc, char** argv) {
   int status = host::runtime::runApp(argc, argv, showEngine, std::cout, std::cerr);
   // The game's single instances let go of the scenes, layers and sounds they hold, and the
   // tweening library of the tweens still running (they hold their targets).
+  com::quillmoth::utils::RunTrace::setSink(nullptr);
+  host::runtime::setSceneReader(nullptr);
   com::quillmoth::resetForTests();
   com::tweenkit::resetForTests();
   if (sEngine) {

@@ -50,6 +50,19 @@ app_case(display_cannot_be_opened 0
   DISPLAY :87
   ARGS --frames 2 --screenshot ${out}/no_display.png)
 
+# Reproducible runs: the trace on standard output, checkpoints, the game's clock.
+app_case(checkpoint_missed 1
+  "- scene screenSplash.*checkpoint missed at frame 20 \\(line 4 of the input script\\): the scene is 'screenSplash', not 'screenChapter'"
+  ARGS --headless --input ${fixtures}/checkpoint_missed.txt)
+app_case(now_out_of_range 2 "--now needs whole seconds since 1970 from 0 to 253402300799"
+  ARGS --headless --frames 1 --now 253402300800)
+# A first run on a fresh store writes the day of --now (noon UTC, the same date in nearly every
+# time zone) with the login's defaults.
+add_test(NAME app.cli.now_sets_the_games_date
+  COMMAND bash -c [[dir=$1; shift; rm -rf "$dir"; out=$("$@" --data-dir "$dir" 2>&1); if grep -q '^[0-9-]* commit login .*date="2026121[78]"' <<< "$out"; then exit 0; fi; echo "$out"; exit 1]]
+          _ ${out}/data/now env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless --frames 30
+          --now 1797508800)
+
 # The services' settings and the choice of services.
 app_case(services_unknown 2 "--services needs default or fake, not 'real'" ARGS --services real)
 app_case(settings_missing 2 "cannot read the settings file .*missing.json': No such file"

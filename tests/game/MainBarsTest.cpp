@@ -21,6 +21,7 @@
 #include "engine/text/TextField.h"
 #include "host/desktop/NativeApplication.h"
 #include "host/events/Event.h"
+#include "host/ext/FakeServices.h"
 #include "host/utils/Timer.h"
 #include "support/Golden.h"
 
@@ -237,20 +238,30 @@ TEST_F(MainBarsTest, DisposedBarsLetGoOfTheirTimerLoopsAndListeners) {
   EXPECT_TRUE(com::tweenkit::ExtendedTween::getAllTweens().empty());
 }
 
-TEST_F(MainBarsTest, TheShareCountIsTodaysRewardedSharesLeft) {
-  // Thursday: weekday 4.
-  login({{"dayDiamondCount4", 2}, {"dayDiamondCount3", 3}});
+TEST_F(MainBarsTest, TheShareButtonSharesAndTheCountIsTodaysRewardedSharesLeft) {
+  Ref<host::ext::FakeServices> services = fakeServices();
+  login({{"shareDate", "20261217"}, {"shareCount", 2}});  // today: two paid shares made
   Ref<MainBottmBar> bar = bottomBar();
   EXPECT_EQ(text(bar->_countTxt), "1");
-  tovan::util::LSOManager::put("dayDiamondCount4", 3);
-  com::quillmoth::game::S_GameInfo::dispatcher()->dispatchEventWith(
-      com::quillmoth::game::S_GameInfo::INFO_SHARE_COUNT);
-  EXPECT_EQ(text(bar->_countTxt), "0");
-  tovan::util::LSOManager::put("dayDiamondCount4", 4);  // a share past the three paid ones
-  com::quillmoth::game::S_GameInfo::dispatcher()->dispatchEventWith(
-      com::quillmoth::game::S_GameInfo::INFO_SHARE_COUNT);
-  EXPECT_EQ(text(bar->_countTxt), "0");
 
+  // Each tap on the share button opens the service's menu; a completed share pays and the
+  // count follows the sharing glue, never below 0.
+  for (const char* left : {"0", "0"}) {
+    services->clearCalls();
+    tap(*find(*bar, "_fenxiangImg"));
+    ASSERT_FALSE(services->calls().empty());
+    EXPECT_EQ(services->calls().back(), "share.showShareMenu(320, 460)");
+    frames(static_cast<int>(services->script().showFrames) + 1);
+    EXPECT_EQ(text(bar->_countTxt), left);
+  }
+  EXPECT_EQ(stored("shareCount"), 3);
+
+  // A new day starts again from three.
+  bar->removeFromParent(true);
+  clock->wallSeconds += playertest::kDay;
+  EXPECT_EQ(text(bottomBar()->_countTxt), "3");
+
+  bar = bottomBar();
   bar->setIsShowShare(false);
   EXPECT_EQ(bar->_countTxt->parent(), nullptr);
   bar->setIsShowShare(true);
@@ -267,7 +278,8 @@ TEST_F(MainBarsTest, BarsLookAsDrawn) {
     login({{"token", c.token},
            {"last_give_token", c.token < 5 ? kNow - 100 : 0.0},
            {"diamond", 1234},
-           {"dayDiamondCount4", 1}});
+           {"shareDate", "20261217"},
+           {"shareCount", 1}});
     Ref<MainTopBar> top = topBar();
     Ref<MainBottmBar> bottom = bottomBar();
     DataMgr::get().setTaskNum(c.token == 3 ? 2 : 0);

@@ -7,10 +7,14 @@
 #include "com/quillmoth/manager/AlertMgr.h"
 #include "com/quillmoth/manager/LoadingMgr.h"
 #include "com/quillmoth/manager/PopupMgr.h"
+#include "com/quillmoth/videoad/VideoAdMgr.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "engine/display/Stage.h"
 #include "host/core/ClassInfo.h"
 #include "host/display/BitmapData.h"
+#include "host/display/Stage.h"
+#include "host/ext/FakeServices.h"
+#include "host/ext/Services.h"
 #include "host/filesystem/ApplicationFolder.h"
 #include "host/filesystem/File.h"
 #include "host/gpu/GpuDriver.h"
@@ -85,6 +89,7 @@ void MapScreenTest::TearDown() {
   const auto open = com::quillmoth::manager::PopupMgr::dialogs;
   for (const auto& dialog : open) dialog->removeFromParent(true);
   com::quillmoth::resetForTests();
+  mServices = nullptr;
   scene = popups = alerts = nullptr;
   if (engine) engine->dispose();
   engine = nullptr;
@@ -99,6 +104,15 @@ void MapScreenTest::TearDown() {
   host::net::SharedObject::resetForTests();
   host::net::SharedObject::setDataFolder("");
   host::filesystem::ApplicationFolder::setPath({});
+}
+
+host::Ref<host::ext::FakeServices> MapScreenTest::fakeServices() {
+  if (!mServices) {
+    mServices = host::ext::Services::installFake(host::Weak<host::display::Stage>(driver->stage()));
+    com::quillmoth::videoad::VideoAdMgr::get().init();
+    mServices->clearCalls();
+  }
+  return mServices;
 }
 
 void MapScreenTest::login(std::initializer_list<std::pair<const char*, host::Value>> keys) {

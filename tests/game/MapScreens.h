@@ -26,6 +26,9 @@ class DisplayObjectContainer;
 namespace host::display {
 class BitmapData;
 }
+namespace host::ext {
+class FakeServices;
+}
 
 namespace maptest {
 
@@ -51,6 +54,9 @@ class MapScreenTest : public testing::Test {
       const engine::display::DisplayObjectContainer& root, const std::string& name);
   // What the screen shows now.
   host::Ref<host::display::BitmapData> screenshot() const;
+  // The fake advertising, sharing and analytics services, put in place at the first call with
+  // the rewarded-video glue started; they record every call.
+  host::Ref<host::ext::FakeServices> fakeServices();
 
   static int32_t stored(const std::string& key);
   static double storedNumber(const std::string& key);
@@ -61,6 +67,9 @@ class MapScreenTest : public testing::Test {
   testsupport::TempFolder folder;
   std::shared_ptr<playertest::TestClock> clock = std::make_shared<playertest::TestClock>();
   com::quillmoth::data::XmlTables tables;
+
+ private:
+  host::Ref<host::ext::FakeServices> mServices;
 };
 
 }  // namespace maptest

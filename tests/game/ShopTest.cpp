@@ -19,6 +19,7 @@
 #include "com/quillmoth/ui/shop/TabButton.h"
 #include "engine/display/Stage.h"
 #include "engine/text/TextField.h"
+#include "host/ext/FakeServices.h"
 #include "support/Golden.h"
 #include "tovan/engine/display/ScrollContainer.h"
 #include "tovan/engine/sym/SymAssetManager.h"
@@ -236,7 +237,20 @@ TEST_F(ShopTest, ABuyButtonThatNamesNoGoodsIsIgnored) {
   }
 }
 
+TEST_F(ShopTest, TheVideoButtonAsksForARewardedVideoThatPays) {
+  Ref<host::ext::FakeServices> services = fakeServices();
+  login({{"diamond", 0}});
+  Ref<ShopPanel> shop = open(3);
+  ASSERT_TRUE(shop);
+  tap(*find(*shop, "_shipinBtn"));
+  EXPECT_EQ(services->calls(), std::vector<std::string>{"video.showRewardedVideo(Default)"});
+  frames(static_cast<int>(services->script().showFrames) + 1);
+  EXPECT_EQ(stored("diamond"), services->script().video.reward);
+  EXPECT_EQ(top<ShopPanel>(), shop);
+}
+
 TEST_F(ShopTest, TheShortagePopupLeadsToTheRechargeTabOrAVideoOrCloses) {
+  Ref<host::ext::FakeServices> services = fakeServices();
   login({{"diamond", 0}});
   Ref<ShopPanel> shop = open(0);
   ASSERT_TRUE(shop);
@@ -251,7 +265,9 @@ TEST_F(ShopTest, TheShortagePopupLeadsToTheRechargeTabOrAVideoOrCloses) {
   };
   Ref<CaiyuRechargePopup> popup = openPopup();
   ASSERT_TRUE(popup);
+  services->clearCalls();
   tap(*find(*popup, "_shipinBtn"));
+  EXPECT_EQ(services->calls(), std::vector<std::string>{"video.showRewardedVideo(Default)"});
   EXPECT_EQ(top<CaiyuRechargePopup>(), popup);  // a video does not close it
   tap(*find(*popup, "_btnClose"));
   EXPECT_EQ(top<ShopPanel>(), shop);

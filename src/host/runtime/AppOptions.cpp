@@ -41,7 +41,7 @@ ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
     }
     const bool takesValue = word == "--frames" || word == "--screenshot" || word == "--input" ||
                             word == "--data-dir" || word == "--seed" || word == "--services" ||
-                            word == "--settings" || word == "--level";
+                            word == "--settings" || word == "--level" || word == "--now";
     if (!takesValue && word != "--headless") {
       fail(word.starts_with("-") ? "unknown option " + quote(word)
                                  : "unexpected argument " + quote(word));
@@ -80,6 +80,12 @@ ParsedOptions parseAppOptions(std::span<const std::string_view> args) {
       else
         fail("--level needs a whole number from 1 to " + std::to_string(INT32_MAX) + ", not " +
              quote(value));
+    } else if (word == "--now") {
+      if (auto n = parseWhole(value, 0, kMaxNowSeconds))
+        o.now = *n;
+      else
+        fail("--now needs whole seconds since 1970 from 0 to " + std::to_string(kMaxNowSeconds) +
+             ", not " + quote(value));
     } else if (value.empty()) {
       fail("option " + std::string(word) + " needs a value");
     } else if (word == "--screenshot") {
@@ -133,7 +139,7 @@ std::string defaultDataDir() {
 std::string usageText() {
   return "Usage: app [--headless] [--frames N] [--screenshot FILE] [--input FILE]\n"
          "           [--data-dir DIR] [--seed N] [--services default|fake]\n"
-         "           [--settings FILE] [--level N] [--help]\n"
+         "           [--settings FILE] [--level N] [--now SECONDS] [--help]\n"
          "\n"
          "Runs the game in a window, or off-screen with --headless.\n"
          "\n"
@@ -162,6 +168,9 @@ std::string usageText() {
          "                     $XDG_CONFIG_HOME/puzzlebattle/settings.json, else\n"
          "                     ~/.config/puzzlebattle/settings.json, when it exists\n"
          "  --level N          open level N's battle right after login (for development)\n"
+         "  --now SECONDS      start the game's clock at SECONDS since 1970 (UTC); it moves\n"
+         "                     on with the run (frame by frame when headless), so day\n"
+         "                     changes and stamina can be scripted\n"
          "  --help             print this text\n"
          "\n"
          "Without a display the app runs headless; without --frames and --input it then\n"

@@ -2,7 +2,7 @@
 //
 //   app [--headless] [--frames N] [--screenshot FILE] [--input FILE]
 //       [--data-dir DIR] [--seed N] [--services default|fake] [--settings FILE]
-//       [--level N] [--help]
+//       [--level N] [--now SECONDS] [--help]
 //
 // Parsing only looks at the words; whether a display exists, and what a
 // headless run does without --frames and --input, is decided afterwards
@@ -36,6 +36,9 @@ struct AppOptions {
   std::string settings;
   // A level whose battle opens right after login (for development and tests).
   std::optional<int32_t> level;
+  // Seconds since 1970 (UTC) at which the game's wall clock starts; the run's clock (the
+  // virtual one when headless) moves it on. None: the system's clock.
+  std::optional<uint64_t> now;
   bool help = false;
 };
 
@@ -43,6 +46,9 @@ struct AppOptions {
 inline constexpr int kExitSuccess = 0;
 inline constexpr int kExitFatal = 1;
 inline constexpr int kExitBadArguments = 2;
+
+// The latest --now: the last second of the year 9999.
+inline constexpr uint64_t kMaxNowSeconds = 253'402'300'799;
 
 struct ParsedOptions {
   AppOptions options;

@@ -44,6 +44,9 @@ int pinLibrary(dl_phdr_info* info, size_t, void*) {
 // the process, so a leak checker still names the module of what they keep for its whole life.
 void keepLibrariesLoaded() { dl_iterate_phdr(pinLibrary, nullptr); }
 
+std::function<std::string()> sSceneReader;
+const StageDriver* sDriver = nullptr;
+
 volatile std::sig_atomic_t sStopRequested = 0;
 
 extern "C" void requestStop(int) { sStopRequested = 1; }
@@ -116,10 +119,15 @@ std::string dataDirProblem(const std::string& path) {
 
 int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& content,
               std::ostream& err) {
+  sDriver = &driver;
+  struct Forget {
+    ~Forget() { sDriver = nullptr; }
+  } forget;
   if (content) content(*driver.stage(), options);
+  driver.setSceneReader(sSceneReader);
   bool noPicture = false;
   driver.run([&] {
-    if (sStopRequested) return false;
+    if (sStopRequested || !driver.scriptFailure().empty()) return false;
     if (options.frames) return driver.frames() < *options.frames;
     if (!options.headless) return true;
     if (!driver.scriptStart() && driver.frames() >= kMaxFramesBeforePicture) {
@@ -141,6 +149,10 @@ int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& 
       return kExitFatal;
     }
     err << "app: saved the last frame to " << absolute(options.screenshot) << "\n";
+  }
+  if (!driver.scriptFailure().empty()) {
+    err << "app: " << driver.scriptFailure() << "\n";
+    return kExitFatal;
   }
   return kExitSuccess;
 }
@@ -173,6 +185,14 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
     if (const std::string problem = screenshotProblem(options.screenshot); !problem.empty()) {
       err << "app: cannot write the screenshot " << quote(options.screenshot) << ": " << problem
           << "\n";
+      return kExitBadArguments;
+    }
+  }
+  for (const ScriptEvent& e : script.events()) {
+    if (e.kind != ScriptEvent::Kind::Screenshot) continue;
+    if (const std::string problem = screenshotProblem(e.text); !problem.empty()) {
+      err << "app: " << printable(options.input) << ":" << e.line
+          << ": cannot write the screenshot " << quote(e.text) << ": " << problem << "\n";
       return kExitBadArguments;
     }
   }
@@ -228,6 +248,10 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
   }
   return status;
 }
+
+void setSceneReader(std::function<std::string()> reader) { sSceneReader = std::move(reader); }
+
+std::optional<uint64_t> pictureFrame() { return sDriver ? sDriver->pictureFrame() : std::nullopt; }
 
 void releaseDevices() {
   gpu::EglHeadless::shutdown();

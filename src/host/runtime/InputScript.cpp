@@ -35,6 +35,55 @@ std::vector<std::string_view> splitWords(std::string_view line) {
   return words;
 }
 
+// The line up to its comment: a '#' outside a quoted text.
+std::string_view withoutComment(std::string_view line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (quoted && line[i] == '\\') {
+      ++i;
+    } else if (line[i] == '"') {
+      quoted = !quoted;
+    } else if (line[i] == '#' && !quoted) {
+      return line.substr(0, i);
+    }
+  }
+  return line;
+}
+
+// The text of `rest`, one double-quoted text with nothing after it but spaces; an error
+// message in `problem` when it is not.
+std::string quotedText(std::string_view rest, std::string& problem) {
+  size_t i = 0;
+  while (i < rest.size() && (rest[i] == ' ' || rest[i] == '\t')) ++i;
+  if (i == rest.size() || rest[i] != '"') {
+    problem = "'text' needs its text in double quotes";
+    return {};
+  }
+  std::string text;
+  for (++i; i < rest.size(); ++i) {
+    const char c = rest[i];
+    if (c == '"') {
+      const std::vector<std::string_view> after = splitWords(rest.substr(i + 1));
+      if (!after.empty()) problem = "too many words: " + quote(after.front());
+      return text;
+    }
+    if (c == '\\') {
+      const char next = i + 1 < rest.size() ? rest[i + 1] : '\0';
+      if (next != '"' && next != '\\') {
+        problem =
+            "in a text a backslash goes before '\"' or '\\', not " + quote(rest.substr(i + 1, 1));
+        return {};
+      }
+      text.push_back(next);
+      ++i;
+    } else {
+      text.push_back(c);
+    }
+  }
+  problem = "the text has no closing quote";
+  return {};
+}
+
 std::optional<uint64_t> parseWhole(std::string_view text, uint64_t max) {
   if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
   uint64_t value = 0;
@@ -66,8 +115,7 @@ InputScript InputScript::parse(std::string_view text, std::string_view name) {
     std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNumber;
-    if (const size_t hash = line.find('#'); hash != std::string_view::npos)
-      line = line.substr(0, hash);
+    line = withoutComment(line);
     const std::vector<std::string_view> words = splitWords(line);
     if (words.empty()) continue;
 
@@ -121,8 +169,27 @@ InputScript InputScript::parse(std::string_view text, std::string_view name) {
                ", not " + quote(words[4]));
         event.touchId = static_cast<int32_t>(*id);
       }
+    } else if (kind == "text") {
+      event.kind = ScriptEvent::Kind::Text;
+      std::string problem;
+      const size_t after = static_cast<size_t>(kind.data() + kind.size() - line.data());
+      event.text = quotedText(line.substr(after), problem);
+      if (!problem.empty()) fail(problem);
+    } else if (kind == "screenshot") {
+      event.kind = ScriptEvent::Kind::Screenshot;
+      if (words.size() < 3) fail("'screenshot' needs a file");
+      if (words.size() > 3) fail("too many words: " + quote(words[3]));
+      event.text = words[2];
+    } else if (kind == "expect") {
+      event.kind = ScriptEvent::Kind::ExpectScene;
+      if (words.size() < 3 || words[2] != "scene")
+        fail("'expect' checks the scene: <frame> expect scene <name>");
+      if (words.size() < 4) fail("'expect scene' needs the scene's name");
+      if (words.size() > 4) fail("too many words: " + quote(words[4]));
+      event.text = words[3];
     } else {
-      fail("unknown event " + quote(kind) + " (expected down, move, up or key)");
+      fail("unknown event " + quote(kind) +
+           " (expected down, move, up, key, text, screenshot or expect)");
     }
     script.events_.push_back(event);
   }

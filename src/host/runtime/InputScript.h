@@ -2,11 +2,16 @@
 //
 //   <frame> down|move|up <x> <y> [touchId]   a finger (or the mouse) at a point of the design
 //   <frame> key <keyCode> [down|up]          a key; without down/up a press and a release
-//   # a comment, from '#' to the end of the line
+//   <frame> text "<text>"                    typed text (UTF-8) for the focused text field;
+//                                            \" and \\ stand for a quote and a backslash
+//   <frame> screenshot <file>                saves the frame as drawn, as PNG
+//   <frame> expect scene <name>              a checkpoint: the run fails unless the game
+//                                            shows that scene once the frame is drawn
+//   # a comment, from '#' outside a quoted text to the end of the line
 //
-// Frames count from 0 (StageDriver::setScript says which frame that is); an event belongs to
-// step 1 of its frame. Events of one frame keep the order of their lines. A leading
-// byte-order mark is skipped.
+// Frames count from 0 (StageDriver::setScript says which frame that is); an input event
+// belongs to step 1 of its frame, a screenshot or a checkpoint to the end of its frame.
+// Events of one frame keep the order of their lines. A leading byte-order mark is skipped.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +24,7 @@
 namespace host::runtime {
 
 struct ScriptEvent {
-  enum class Kind : uint8_t { Down, Move, Up, Key };
+  enum class Kind : uint8_t { Down, Move, Up, Key, Text, Screenshot, ExpectScene };
   enum class KeyAction : uint8_t { Press, Down, Up };
 
   uint64_t frame = 0;
@@ -28,7 +33,12 @@ struct ScriptEvent {
   int32_t touchId = 0;
   uint32_t keyCode = 0;
   KeyAction keyAction = KeyAction::Press;
+  // The typed text, the screenshot's file or the scene expected.
+  std::string text;
   int line = 0;  // in the script, from 1
+
+  // Whether the event is input, delivered in step 1, rather than an action after the frame.
+  bool isInput() const { return kind <= Kind::Text; }
 };
 
 // A script line that cannot be read; what() reads "<name>:<line>: <problem>", or

@@ -6,6 +6,7 @@ namespace host::runtime {
 
 void ScriptPlayer::deliver(uint64_t frame) {
   for (ScriptEvent e : mScript.eventsAt(frame)) {
+    if (!e.isInput()) continue;
     if (const auto& view = mStage.scriptView()) {
       e.x = view->viewPort.x + e.x * view->viewPort.width / view->designWidth;
       e.y = view->viewPort.y + e.y * view->viewPort.height / view->designHeight;
@@ -32,6 +33,11 @@ void ScriptPlayer::deliver(uint64_t frame) {
         }
         break;
       }
+      case ScriptEvent::Kind::Text:
+        mInput.text(e.text);
+        break;
+      default:
+        break;
     }
   }
 }

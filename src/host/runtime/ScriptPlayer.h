@@ -6,7 +6,8 @@
 // native pixels. Touch lines are fingers (see NativeInput for how they
 // arrive: touch events in "touchPoint" mode, the primary one also as the
 // mouse); a key line without down/up is a press and a release in the same
-// frame.
+// frame; typed text goes to the focused text field. Screenshots and
+// checkpoints are the driver's, after the frame (StageDriver).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,7 @@ class ScriptPlayer {
   ScriptPlayer(InputScript script, NativeInput& input, const display::Stage& stage)
       : mScript(std::move(script)), mInput(input), mStage(stage) {}
 
-  // Delivers the events of `frame`.
+  // Delivers the input events of `frame`.
   void deliver(uint64_t frame);
   const InputScript& script() const { return mScript; }
   // Whether events remain after `frame`.

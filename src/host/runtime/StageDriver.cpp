@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "host/core/Error.h"
 #include "host/display/NativeCanvas.h"
+#include "host/runtime/Quote.h"
 #include "host/runtime/RunLoop.h"
 
 namespace host::runtime {
@@ -11,6 +13,7 @@ StageDriver::StageDriver(Ref<display::Stage> stage) : mStage(stage), mInput(stag
   RunLoop::setInputHandler([this] {
     const uint64_t frame = mFramesStarted++;
     pollInput();
+    if (!mFirstPictureFrame && mStage->scriptView()) mFirstPictureFrame = frame;
     if (!mScript) return;
     if (!mScriptStart && (!mScriptWaitsForPicture || mStage->scriptView())) mScriptStart = frame;
     if (mScriptStart) mScript->deliver(frame - *mScriptStart);
@@ -32,6 +35,11 @@ bool StageDriver::scriptFinished() const {
   return mFrames > *mScriptStart + mScript->script().lastFrame();
 }
 
+std::optional<uint64_t> StageDriver::pictureFrame() const {
+  if (!mFirstPictureFrame || mFramesStarted == 0) return std::nullopt;
+  return mFramesStarted - 1 - *mFirstPictureFrame;
+}
+
 std::optional<uint64_t> StageDriver::scriptEnd() const {
   if (!mScript || mScript->script().empty()) return std::nullopt;
   return mScript->script().lastFrame();
@@ -40,6 +48,28 @@ std::optional<uint64_t> StageDriver::scriptEnd() const {
 void StageDriver::afterFrame() {
   ++mFrames;
   show();
+  if (mScript && mScriptStart && mFramesStarted > *mScriptStart)
+    playActions(mFramesStarted - 1 - *mScriptStart);
+}
+
+void StageDriver::playActions(uint64_t frame) {
+  for (const ScriptEvent& e : mScript->script().eventsAt(frame)) {
+    if (!mScriptFailure.empty()) return;
+    const std::string where = "frame " + std::to_string(frame) + " (line " +
+                              std::to_string(e.line) + " of the input script)";
+    if (e.kind == ScriptEvent::Kind::Screenshot) {
+      try {
+        screenshot()->savePng(e.text);
+      } catch (const host::Error& error) {
+        mScriptFailure = "the screenshot of " + where + " was not saved: " + error.message();
+      }
+    } else if (e.kind == ScriptEvent::Kind::ExpectScene) {
+      const std::string scene = mSceneReader ? mSceneReader() : std::string();
+      if (scene != e.text)
+        mScriptFailure = "checkpoint missed at " + where + ": the scene is " + quote(scene) +
+                         ", not " + quote(e.text);
+    }
+  }
 }
 
 void StageDriver::runFrame() {

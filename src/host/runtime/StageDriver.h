@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "host/display/BitmapData.h"
 #include "host/display/Stage.h"
@@ -43,6 +44,11 @@ class StageDriver {
   std::optional<uint64_t> scriptStart() const { return mScriptStart; }
   // Whether the script's last frame has run (true without a script).
   bool scriptFinished() const;
+  // Names the scene the content shows, for the script's checkpoints ("expect scene").
+  void setSceneReader(std::function<std::string()> reader) { mSceneReader = std::move(reader); }
+  // Why the script failed: its first checkpoint missed or a screenshot it asked for that could
+  // not be saved, naming the script's frame and line; empty while it has not.
+  const std::string& scriptFailure() const { return mScriptFailure; }
 
   // Runs one frame of the run loop, then shows the picture.
   void runFrame();
@@ -50,6 +56,10 @@ class StageDriver {
   // Runs frames until `keepRunning` (asked after each frame) says no or the window closes;
   // paced at the stage's frame rate with the real clock, back to back with the virtual one.
   void run(const std::function<bool()>& keepRunning);
+  // The frame under way (or the last one run), counted from the first frame that began after
+  // the content set the stage's script view, as a script played after the first picture
+  // counts; none before that frame.
+  std::optional<uint64_t> pictureFrame() const;
   // Frames run so far by this driver.
   uint64_t frames() const { return mFrames; }
   // Whether the user closed the window (never for a headless run).
@@ -68,12 +78,17 @@ class StageDriver {
 
  private:
   void afterFrame();
+  // The script's screenshots and checkpoints of its frame `frame`, now drawn.
+  void playActions(uint64_t frame);
 
   Ref<display::Stage> mStage;
   NativeInput mInput;
   std::unique_ptr<ScriptPlayer> mScript;
   bool mScriptWaitsForPicture = false;
   std::optional<uint64_t> mScriptStart;
+  std::optional<uint64_t> mFirstPictureFrame;
+  std::function<std::string()> mSceneReader;
+  std::string mScriptFailure;
   uint64_t mFramesStarted = 0;
   uint64_t mFrames = 0;
 };

@@ -4,9 +4,12 @@
 
 #include "Assets.h"
 #include "com/quillmoth/ResetForTests.h"
+#include "com/quillmoth/manager/LoadingMgr.h"
 #include "com/quillmoth/utils/GameClock.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "engine/core/Engine.h"
+#include "engine/display/DisplayObjectContainer.h"
+#include "engine/display/Stage.h"
 #include "engine/events/Event.h"
 #include "host/core/Math.h"
 #include "host/desktop/NativeApplication.h"
@@ -28,17 +31,73 @@ namespace testsupport {
 
 namespace {
 
-// A wall clock started at a chosen instant that moves on with the run loop's clock.
-class VirtualWallClock : public com::quillmoth::utils::GameClock {
- public:
-  explicit VirtualWallClock(double startMs)
-      : mStartMs(startMs), mTimerAtStart(host::utils::getTimer()) {}
-  double wallMs() const override { return mStartMs + (host::utils::getTimer() - mTimerAtStart); }
+using EngineObject = engine::display::DisplayObject;
 
- private:
-  double mStartMs;
-  double mTimerAtStart;
-};
+// Frames the screen must stay the same to count as settled: half a second at 30 fps.
+constexpr int kQuietFrames = 15;
+
+std::vector<std::string> splitPath(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (size_t slash; (slash = path.find('/', start)) != std::string::npos; start = slash + 1)
+    parts.push_back(path.substr(start, slash - start));
+  parts.push_back(path.substr(start));
+  return parts;
+}
+
+bool shownOnStage(const EngineObject& object) {
+  if (!object.stage()) return false;
+  for (const EngineObject* o = &object; o; o = o->parent()) {
+    if (!o->visible()) return false;
+  }
+  return true;
+}
+
+// Whether the containers of `object`, from the outside in, hold the names of `outer` in order.
+bool insideNamed(const EngineObject& object, const std::vector<std::string>& outer) {
+  std::vector<const EngineObject*> chain;
+  for (const EngineObject* o = object.parent(); o; o = o->parent()) chain.insert(chain.begin(), o);
+  size_t next = 0;
+  for (const EngineObject* o : chain) {
+    if (next < outer.size() && o->name() == outer[next]) ++next;
+  }
+  return next == outer.size();
+}
+
+void collect(const host::Ref<EngineObject>& object, const std::string& name,
+             std::vector<host::Ref<EngineObject>>& found) {
+  if (object->name() == name) found.push_back(object);
+  if (const auto* container =
+          dynamic_cast<const engine::display::DisplayObjectContainer*>(object.get())) {
+    for (int i = 0; i < container->numChildren(); ++i)
+      collect(container->getChildAt(i), name, found);
+  }
+}
+
+// What a settled screen keeps the same: every object's identity, name, visibility,
+// touchability and number of children, in display-list order.
+void fingerprint(const EngineObject& object, std::vector<uintptr_t>& out) {
+  std::hash<std::string> hashName;
+  out.push_back(reinterpret_cast<uintptr_t>(&object));
+  out.push_back(hashName(object.name()) * 4 + (object.visible() ? 2 : 0) +
+                (object.touchable() ? 1 : 0));
+  if (const auto* container =
+          dynamic_cast<const engine::display::DisplayObjectContainer*>(&object)) {
+    out.push_back(static_cast<uintptr_t>(container->numChildren()));
+    for (int i = 0; i < container->numChildren(); ++i) fingerprint(*container->getChildAt(i), out);
+  }
+}
+
+// An object's name, or its class's when it has none.
+std::string label(const EngineObject& object) {
+  return object.name().empty() ? std::string(object.classInfo().name()) : object.name();
+}
+
+std::string describe(const EngineObject& object) {
+  std::string path = label(object);
+  for (const EngineObject* o = object.parent(); o; o = o->parent()) path = label(*o) + "/" + path;
+  return path;
+}
 
 }  // namespace
 
@@ -116,6 +175,69 @@ void GameScreenTest::tapNative(const std::string& name) {
   tapAt(r.x + r.width / 2, r.y + r.height / 2);
 }
 
+host::Ref<EngineObject> GameScreenTest::find(const std::string& path) {
+  engine::core::Engine* engine = game ? game->mEngine().get() : nullptr;
+  if (!engine || !engine->stage()) {
+    ADD_FAILURE() << "no engine stage to find " << path << " on";
+    return nullptr;
+  }
+  std::vector<std::string> parts = splitPath(path);
+  const std::string name = parts.back();
+  parts.pop_back();
+  std::vector<host::Ref<EngineObject>> named;
+  collect(host::Ref<EngineObject>(engine->stage()), name, named);
+  std::vector<host::Ref<EngineObject>> found;
+  for (const auto& object : named) {
+    if (shownOnStage(*object) && insideNamed(*object, parts)) found.push_back(object);
+  }
+  if (found.size() == 1) return found.front();
+  std::string seen;
+  for (const auto& object : named)
+    seen += "\n  " + describe(*object) + (shownOnStage(*object) ? "" : " (hidden)");
+  ADD_FAILURE() << found.size() << " visible objects answer " << path
+                << "; of that name:" << (seen.empty() ? " none" : seen);
+  return nullptr;
+}
+
+bool GameScreenTest::tap(const std::string& path) {
+  host::Ref<EngineObject> object = find(path);
+  if (!object) return false;
+  engine::core::Engine& engine = *game->mEngine();
+  engine::display::Stage& stage = *engine.stage();
+  const host::geom::Rectangle r = object->getBounds(&stage);
+  const host::geom::Point centre(r.x + r.width / 2, r.y + r.height / 2);
+  host::Ref<EngineObject> hit = stage.hitTest(centre, true);
+  const EngineObject* o = hit.get();
+  while (o && o != object.get()) o = o->parent();
+  if (!o) {
+    ADD_FAILURE() << "a tap on " << path << " at (" << centre.x << ", " << centre.y
+                  << ") would reach " << (hit ? describe(*hit) : std::string("nothing"));
+    return false;
+  }
+  // From the engine's stage to the native stage, through the view port.
+  const host::geom::Rectangle& port = engine.viewPort();
+  tapAt(port.x + centre.x * port.width / stage.stageWidth(),
+        port.y + centre.y * port.height / stage.stageHeight());
+  return settle();
+}
+
+bool GameScreenTest::settle(int maxFrames) {
+  std::vector<uintptr_t> last, now;
+  int quiet = 0;
+  for (int i = 0; i < maxFrames; ++i) {
+    driver->runFrame();
+    now.clear();
+    if (game && game->mEngine() && game->mEngine()->stage())
+      fingerprint(*game->mEngine()->stage(), now);
+    const bool same = now == last && com::quillmoth::manager::LoadingMgr::showCount() == 0;
+    quiet = same ? quiet + 1 : 0;
+    if (quiet >= kQuietFrames) return true;
+    std::swap(last, now);
+  }
+  ADD_FAILURE() << "the screen did not settle in " << maxFrames << " frames";
+  return false;
+}
+
 bool GameScreenTest::tipShown() const {
   host::Ref<host::display::DisplayObject> splash = nativeChild("splash");
   host::Ref<host::display::DisplayObject> tip = nativeChild("_startTip");
@@ -132,7 +254,8 @@ host::Value GameScreenTest::stored(const char* key) { return tovan::util::LSOMan
 void GameScreenTest::seedRandom(uint64_t seed) { host::Math::seed(seed); }
 
 void GameScreenTest::setWallClock(double seconds) {
-  com::quillmoth::utils::GameClock::set(std::make_shared<VirtualWallClock>(seconds * 1000));
+  com::quillmoth::utils::GameClock::set(
+      com::quillmoth::utils::GameClock::startingAt(seconds * 1000));
 }
 
 }  // namespace testsupport

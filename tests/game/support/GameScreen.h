@@ -6,6 +6,7 @@
 //   startGame({{"tutorial1", true}});
 //   ASSERT_TRUE(runUntil([&] { return tipShown(); }));
 //   tapNative("splash");
+//   ASSERT_TRUE(tap("_btnNext"));          // an object of the engine's display list
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@
 
 namespace host::utils {
 class ByteArray;
+}
+namespace engine::display {
+class DisplayObject;
 }
 
 namespace testsupport {
@@ -51,6 +55,20 @@ class GameScreenTest : public testing::Test {
   // loading screen).
   void tapNative(const std::string& name);
   host::Ref<host::display::DisplayObject> nativeChild(const std::string& name) const;
+
+  // The one visible object of the engine's display list that `path` names: its own name last,
+  // before it names of its containers from the outside in, each one further in than the one
+  // before ("shop/_btnClose" where a name repeats). Null with a test failure naming what was
+  // found when there is none or more than one.
+  host::Ref<engine::display::DisplayObject> find(const std::string& path);
+  // Taps the object `path` finds (above) at the centre of its bounds once the stage's hit test
+  // there answers it or one of its children, then runs until all settles (below). False, with
+  // a test failure, when the object is not found or something else takes the touch.
+  bool tap(const std::string& path);
+  // Runs frames until the screen settles: for half a second no object came or went, changed
+  // its name, visibility or touchability, and no loading overlay showed. Endless animations
+  // (floats, sweeps, twinkles) do not count. False, with a test failure, after `maxFrames`.
+  bool settle(int maxFrames = 900);
   // Whether the splash waits for a tap: its tip shows.
   bool tipShown() const;
   // The loading screen's message text ("" when hidden).

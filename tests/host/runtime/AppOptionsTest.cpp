@@ -11,9 +11,10 @@ namespace {
 ParsedOptions parse(std::vector<std::string_view> args) { return parseAppOptions(args); }
 
 TEST(AppOptionsTest, ReadsEveryOption) {
-  const ParsedOptions p = parse({"--headless", "--frames", "3", "--screenshot", "/tmp/x.png",
-                                 "--input", "in.txt", "--data-dir", "save", "--seed", "0",
-                                 "--services", "fake", "--settings", "s.json", "--level", "7"});
+  const ParsedOptions p =
+      parse({"--headless", "--frames", "3", "--screenshot", "/tmp/x.png", "--input", "in.txt",
+             "--data-dir", "save", "--seed", "0", "--services", "fake", "--settings", "s.json",
+             "--level", "7", "--now", "1700000000"});
   ASSERT_TRUE(p.ok()) << p.error;
   EXPECT_TRUE(p.options.headless);
   EXPECT_EQ(p.options.frames, 3u);
@@ -24,6 +25,7 @@ TEST(AppOptionsTest, ReadsEveryOption) {
   EXPECT_EQ(p.options.services, "fake");
   EXPECT_EQ(p.options.settings, "s.json");
   EXPECT_EQ(p.options.level, 7);
+  EXPECT_EQ(p.options.now, 1'700'000'000u);
   EXPECT_FALSE(p.options.help);
 }
 
@@ -43,6 +45,8 @@ TEST(AppOptionsTest, AcceptsGoodCommandLines) {
       {"--input", "script", "--headless"},
       {"--frames", "3000000000"},
       {"--seed", "18446744073709551615"},
+      {"--now", "0"},
+      {"--now", "253402300799"},
       {"--screenshot", "-"},
       {"--help"},
       {"--help", "--frames", "x", "--bogus"},  // --help wins
@@ -81,6 +85,11 @@ TEST(AppOptionsTest, RefusesBadCommandLinesWithAReason) {
       {{"--frames=3"}, "unknown option '--frames=3'"},
       {{"level3"}, "unexpected argument 'level3'"},
       {{"--services", "real"}, "--services needs default or fake, not 'real'"},
+      {{"--now", "253402300800"},
+       "--now needs whole seconds since 1970 from 0 to 253402300799, not '253402300800'"},
+      {{"--now", "-1"}, "--now needs whole seconds since 1970 from 0 to 253402300799, not '-1'"},
+      {{"--now", "1.5"}, "--now needs whole seconds since 1970 from 0 to 253402300799, not '1.5'"},
+      {{"--now"}, "option --now needs a value"},
       {{"--settings", ""}, "option --settings needs a value"},
       // The first problem is the one reported.
       {{"--frames", "x", "--bogus"}, "--frames needs a whole number from 1 to 3000000000, not 'x'"},

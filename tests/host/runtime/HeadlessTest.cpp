@@ -18,6 +18,7 @@
 #include "host/runtime/RunLoop.h"
 #include "host/runtime/StageDriver.h"
 #include "host/runtime/Window.h"
+#include "host/text/TextField.h"
 #include "host/ui/Multitouch.h"
 
 namespace host::runtime {
@@ -99,6 +100,19 @@ TEST_F(HeadlessTest, ScriptedInputArrivesInStepOneOfItsFrame) {
   EXPECT_EQ(log, (Log{"0 enterFrame", "1 mouseDown 10,20", "1 mouseMove 11,21", "1 enterFrame",
                       "2 enterFrame", "3 mouseUp 12,22", "3 keyDown 65 97", "3 keyUp 65 97",
                       "3 enterFrame"}));
+}
+
+TEST_F(HeadlessTest, ScriptedTextIsTypedIntoTheFocusedField) {
+  Headless driver;
+  auto field = make<text::TextField>();
+  field->setType(text::TextFieldType::INPUT);
+  driver.stage()->addChild(field);
+  driver.stage()->setFocus(field.get());
+  driver.setScript(InputScript::parse("1 text \"a \\\"b\\\" #c 中\"\n2 key 8\n"));
+  driver.runFrames(1);
+  EXPECT_EQ(field->text(), "");
+  driver.runFrames(2);
+  EXPECT_EQ(field->text(), "a \"b\" #c ");  // Backspace took the last character
 }
 
 TEST_F(HeadlessTest, ScriptedTouchesAreTouchEventsInTouchPointMode) {
@@ -209,6 +223,44 @@ TEST_F(HeadlessTest, AppStopsAtTheScriptsLastFrame) {
   std::remove(script.c_str());
 }
 
+TEST_F(HeadlessTest, AppScriptSavesScreenshotsAndStopsAtAMissedCheckpoint) {
+  const std::string script = tempPath("app_checkpoints.txt");
+  const std::string shot = tempPath("app_checkpoint_shot.png");
+  std::remove(shot.c_str());
+  {
+    std::ofstream file(script);
+    file << "1 screenshot " << shot << "\n"
+         << "2 expect scene splash\n"
+         << "4 expect scene map   # the content is still on its splash\n"
+         << "9 down 1 1\n";
+  }
+  setSceneReader([] { return std::string("splash"); });
+  std::string err;
+  EXPECT_EQ(app({"--headless", "--input", script.c_str()}, nullptr, &err), 1);
+  setSceneReader(nullptr);
+  EXPECT_EQ(err,
+            "app: checkpoint missed at frame 4 (line 3 of the input script): the scene is "
+            "'splash', not 'map'\n");
+  EXPECT_EQ(RunLoop::frameCount(), kFirstPictureFrame + 5u);  // no frame after the miss
+  const display::DecodedImage png = readPng(shot);
+  ASSERT_TRUE(png.ok()) << png.error;
+  EXPECT_EQ(png.argb[0], 0xFF336699u);
+
+  // A screenshot the script cannot save is refused before the first frame, with its line.
+  RunLoop::resetForTests();
+  {
+    std::ofstream file(script);
+    file << "\n1 screenshot " << tempPath("no/such/folder/a.png") << "\n";
+  }
+  EXPECT_EQ(app({"--headless", "--input", script.c_str()}, nullptr, &err), 2);
+  EXPECT_EQ(err, "app: " + script + ":2: cannot write the screenshot '" +
+                     tempPath("no/such/folder/a.png") + "': there is no folder '" +
+                     tempPath("no/such/folder") + "'\n");
+  EXPECT_EQ(RunLoop::frameCount(), 0u);
+  std::remove(script.c_str());
+  std::remove(shot.c_str());
+}
+
 TEST_F(HeadlessTest, AppScriptThatNeverStartsEndsTheRun) {
   const std::string script = tempPath("app_script_no_picture.txt");
   {
@@ -238,7 +290,10 @@ TEST_F(HeadlessTest, AppExitStatusesAndMessages) {
     file << "0 down 1 1\n1 tap 1 1\n";
   }
   EXPECT_EQ(app({"--headless", "--input", script.c_str()}, &out, &err), 2);
-  EXPECT_EQ(err, "app: " + script + ":2: unknown event 'tap' (expected down, move, up or key)\n");
+  EXPECT_EQ(
+      err,
+      "app: " + script +
+          ":2: unknown event 'tap' (expected down, move, up, key, text, screenshot or expect)\n");
   std::remove(script.c_str());
 
   const std::string unwritable = tempPath("no/such/folder/shot.png");

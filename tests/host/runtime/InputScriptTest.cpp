@@ -53,6 +53,28 @@ TEST(InputScriptTest, ReadsTouchAndKeyLines) {
   EXPECT_EQ(script.lastFrame(), 5u);
 }
 
+TEST(InputScriptTest, ReadsTextScreenshotAndCheckpointLines) {
+  const InputScript script = InputScript::parse(
+      "2 text \"Hello, 世界 # not a comment\"  # a comment\n"
+      "3 text \"say \\\"hi\\\" \\\\ done\"\r\n"
+      "3 text \"\"\n"
+      "4 screenshot shots/map.png\n"
+      "5 expect scene screenChapter\n");
+  const std::vector<ScriptEvent>& e = script.events();
+  ASSERT_EQ(e.size(), 5u);
+  EXPECT_EQ(e[0].kind, Kind::Text);
+  EXPECT_EQ(e[0].text, "Hello, 世界 # not a comment");
+  EXPECT_EQ(e[1].text, "say \"hi\" \\ done");
+  EXPECT_EQ(e[2].text, "");
+  EXPECT_TRUE(e[2].isInput());
+  EXPECT_EQ(e[3].kind, Kind::Screenshot);
+  EXPECT_EQ(e[3].text, "shots/map.png");
+  EXPECT_FALSE(e[3].isInput());
+  EXPECT_EQ(e[4].kind, Kind::ExpectScene);
+  EXPECT_EQ(e[4].text, "screenChapter");
+  EXPECT_FALSE(e[4].isInput());
+}
+
 TEST(InputScriptTest, GroupsEventsByFrameKeepingLineOrder) {
   const InputScript script = InputScript::parse(
       "7 down 1 1\n"
@@ -84,8 +106,10 @@ TEST(InputScriptTest, ReportsTheFirstBadLineWithItsNumber) {
        "s.txt:2: the frame must be a whole number from 0 to 3000000000, not 'x'"},
       {"-1 down 1 1", "s.txt:1: the frame must be a whole number from 0 to 3000000000, not '-1'"},
       {"# c\n\n5\n", "s.txt:3: an event is missing after the frame"},
-      {"1 jump 1 1", "s.txt:1: unknown event 'jump' (expected down, move, up or key)"},
-      {"1 DOWN 1 1", "s.txt:1: unknown event 'DOWN' (expected down, move, up or key)"},
+      {"1 jump 1 1",
+       "s.txt:1: unknown event 'jump' (expected down, move, up, key, text, screenshot or expect)"},
+      {"1 DOWN 1 1",
+       "s.txt:1: unknown event 'DOWN' (expected down, move, up, key, text, screenshot or expect)"},
       {"1 down 1", "s.txt:1: 'down' needs x and y"},
       {"1 move a 1", "s.txt:1: x must be a number, not 'a'"},
       {"1 up 1 nan", "s.txt:1: y must be a number, not 'nan'"},
@@ -99,6 +123,18 @@ TEST(InputScriptTest, ReportsTheFirstBadLineWithItsNumber) {
       {"1 key A", "s.txt:1: the key code must be a whole number from 1 to 255, not 'A'"},
       {"1 key 65 press", "s.txt:1: a key goes 'down' or 'up', not 'press'"},
       {"1 key 65 up 2", "s.txt:1: too many words: '2'"},
+      {"1 text hello", "s.txt:1: 'text' needs its text in double quotes"},
+      {"1 text", "s.txt:1: 'text' needs its text in double quotes"},
+      {"1 text \"open", "s.txt:1: the text has no closing quote"},
+      {"1 text \"a\\\"", "s.txt:1: the text has no closing quote"},
+      {"1 text \"a\\n\"", "s.txt:1: in a text a backslash goes before '\"' or '\\', not 'n'"},
+      {"1 text \"a\" b", "s.txt:1: too many words: 'b'"},
+      {"1 screenshot", "s.txt:1: 'screenshot' needs a file"},
+      {"1 screenshot a b", "s.txt:1: too many words: 'b'"},
+      {"1 expect", "s.txt:1: 'expect' checks the scene: <frame> expect scene <name>"},
+      {"1 expect level 3", "s.txt:1: 'expect' checks the scene: <frame> expect scene <name>"},
+      {"1 expect scene", "s.txt:1: 'expect scene' needs the scene's name"},
+      {"1 expect scene a b", "s.txt:1: too many words: 'b'"},
   };
   for (const auto& [text, message] : cases) {
     try {
@@ -121,8 +157,10 @@ TEST(InputScriptTest, LoadsAFileAndNamesAMissingOne) {
     InputScript::load(path);
     ADD_FAILURE() << "accepted a bad file";
   } catch (const InputScriptError& e) {
-    EXPECT_EQ(std::string(e.what()),
-              path + ":2: unknown event 'bogus' (expected down, move, up or key)");
+    EXPECT_EQ(
+        std::string(e.what()),
+        path +
+            ":2: unknown event 'bogus' (expected down, move, up, key, text, screenshot or expect)");
   }
   {
     std::ofstream out(path);

@@ -187,7 +187,7 @@ NetManager::~NetManager() = default;
 void NetManager::login(bool firstTime, const host::Function& callback) {
   DataMgr& dm = DataMgr::get();
   PlayerStore& store = dm.store();
-  PlayerStore::Batch batch(store);
+  PlayerStore::Batch batch(store, "login");
   const std::string today = getTimeStr();
 
   if (firstTime) {
@@ -281,7 +281,7 @@ std::string NetManager::getTimeStr() const {
 void NetManager::catchUpStamina() {
   DataMgr& dm = DataMgr::get();
   PlayerStore& store = dm.store();
-  PlayerStore::Batch batch(store);
+  PlayerStore::Batch batch(store, "catchUpStamina");
   const double now = dm.getServerTime();
   const double period = dm.token_recover;
   int32_t token = readInt(store, "token", kTokenLimit);
@@ -335,7 +335,7 @@ int32_t NetManager::tokenSecondsLeft() const {
 
 void NetManager::tokenRecover(const host::Function& callback) {
   DataMgr& dm = DataMgr::get();
-  PlayerStore::Batch batch(dm.store());
+  PlayerStore::Batch batch(dm.store(), "tokenRecover");
   catchUpStamina();
   dm.userData()->setToken(readInt(dm.store(), "token", kTokenLimit));
   batch.commit();
@@ -345,7 +345,7 @@ void NetManager::tokenRecover(const host::Function& callback) {
 void NetManager::onActivate() {
   DataMgr& dm = DataMgr::get();
   const int32_t before = dm.userData()->token();
-  PlayerStore::Batch batch(dm.store());
+  PlayerStore::Batch batch(dm.store(), "onActivate");
   catchUpStamina();
   const int32_t token = readInt(dm.store(), "token", kTokenLimit);
   if (token != before) dm.userData()->setToken(token);
@@ -365,7 +365,7 @@ void NetManager::missionStart(int32_t missionId, const host::Function& callback,
   }
   mAssets->showLoading();
   {
-    PlayerStore::Batch batch(dm.store());
+    PlayerStore::Batch batch(dm.store(), "missionStart");
     const int32_t token = std::max(readInt(dm.store(), "token", kTokenLimit) - 1, 0);
     dm.store().put("token", token);
     dm.userData()->setToken(token);
@@ -406,7 +406,7 @@ void NetManager::missionComplete(int32_t star, const host::Function& callback) {
   }
   star = std::min(star, 3);
   PlayerStore& store = dm.store();
-  PlayerStore::Batch batch(store);
+  PlayerStore::Batch batch(store, "missionComplete");
   // The start's point comes back, above the limit too.
   const int32_t token = saturated(int64_t{readInt(store, "token", kTokenLimit)} + 1);
   store.put("token", token);
@@ -440,7 +440,7 @@ void NetManager::shopBuy(const std::string& type, int32_t itemType, int32_t pric
                          const host::Function& callback) {
   DataMgr& dm = DataMgr::get();
   PlayerStore& store = dm.store();
-  PlayerStore::Batch batch(store);
+  PlayerStore::Batch batch(store, "shopBuy");
   const int32_t balance = readInt(store, "diamond", 0);
   bool known = price >= 0 && price <= balance;
   host::Ref<data::vo::SkillVo> nextLevel;
@@ -492,7 +492,7 @@ void NetManager::openChapterBox(int32_t chapterId, int32_t boxIndex,
     return;
   }
   PlayerStore& store = dm.store();
-  PlayerStore::Batch batch(store);
+  PlayerStore::Batch batch(store, "openChapterBox");
   for (const std::string& entry : skillArr) {
     const int32_t type = Value(entry).toInt32();
     if (type < 1 || type > kConsumableSkills) {
@@ -534,7 +534,7 @@ void NetManager::updateTaskData(int32_t type, int32_t objId, int32_t num) {
   const auto [counters, key] = progressOf(type);
   auto task = getTaskByTypeAndId(type, objId);
   if (!task || !dm.taskGetFormationHM) return;  // counts only toward a task held open
-  PlayerStore::Batch batch(store);
+  PlayerStore::Batch batch(store, "updateTaskData");
   auto& held = *dm.taskGetFormationHM;
   const int64_t before = counters ? counters->getValue(objId).toInt32() : readInt(store, key, 0);
   const int32_t progress = saturated(std::max<int64_t>(before + num, 0));
@@ -586,7 +586,7 @@ void NetManager::videoReward(int32_t reward, int32_t maximum, const host::Functi
   }
   DataMgr& dm = DataMgr::get();
   PlayerStore& store = dm.store();
-  PlayerStore::Batch batch(store);
+  PlayerStore::Batch batch(store, "videoReward");
   const int32_t diamond = saturated(int64_t{readInt(store, "diamond", 0)} + reward);
   store.put("diamond", diamond);
   batch.commit();
@@ -616,7 +616,7 @@ void NetManager::shareReward(const host::Function& callback) {
     answer(callback, false);
     return;
   }
-  PlayerStore::Batch batch(store);
+  PlayerStore::Batch batch(store, "shareReward");
   const int32_t diamond = saturated(int64_t{readInt(store, "diamond", 0)} + kShareReward);
   store.put("diamond", diamond);
   store.put("shareDate", day);

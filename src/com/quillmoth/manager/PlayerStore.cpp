@@ -1,6 +1,7 @@
 #include "com/quillmoth/manager/PlayerStore.h"
 
 #include "com/quillmoth/components/utils/HashMap.h"
+#include "com/quillmoth/utils/RunTrace.h"
 #include "tovan/util/LSOManager.h"
 
 namespace com::quillmoth::manager {
@@ -26,7 +27,9 @@ void PlayerStore::put(const std::string& key, const host::Value& value) {
   host::Value stored = value;
   if (value.as<HashMap>()) stored = host::Value(HashMap::changeToHashMap(value, true));
   if (mDepth == 0) {
-    save({{key, stored}});
+    const std::vector<std::pair<std::string, host::Value>> entries{{key, stored}};
+    save(entries);
+    utils::RunTrace::commit("put", entries);
     return;
   }
   for (auto& entry : mWaiting) {
@@ -42,7 +45,9 @@ void PlayerStore::save(const std::vector<std::pair<std::string, host::Value>>& e
   LSOManager::putAll(entries);
 }
 
-PlayerStore::Batch::Batch(PlayerStore& store) : mStore(store) { ++mStore.mDepth; }
+PlayerStore::Batch::Batch(PlayerStore& store, std::string operation) : mStore(store) {
+  if (mStore.mDepth++ == 0) mStore.mOperation = std::move(operation);
+}
 
 PlayerStore::Batch::~Batch() {
   if (mDone) return;
@@ -55,7 +60,9 @@ void PlayerStore::Batch::commit() {
   if (--mStore.mDepth > 0) return;
   auto entries = std::move(mStore.mWaiting);
   mStore.mWaiting.clear();
-  if (!entries.empty()) mStore.save(entries);
+  if (entries.empty()) return;
+  mStore.save(entries);
+  utils::RunTrace::commit(mStore.mOperation, entries);
 }
 
 }  // namespace com::quillmoth::manager

@@ -4,6 +4,8 @@
 // saves them all in one save, one transaction: an operation lands whole or not
 // at all, whenever the game is killed. A keyed map is stored as a copy, so a
 // change of the map in memory reaches the store only with the next put of it.
+// Each save is written to the run trace once it is done (utils::RunTrace), under
+// the outermost batch's operation ("put" for a put outside one).
 #pragma once
 
 #include <memory>
@@ -29,7 +31,8 @@ class PlayerStore {
   // puts, so nothing of it reaches the store.
   class Batch {
    public:
-    explicit Batch(PlayerStore& store);
+    // `operation` names the batch in the run trace; a nested batch's name is not used.
+    explicit Batch(PlayerStore& store, std::string operation = "");
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;
@@ -46,6 +49,7 @@ class PlayerStore {
 
  private:
   int mDepth = 0;
+  std::string mOperation;
   std::vector<std::pair<std::string, host::Value>> mWaiting;
 };
 

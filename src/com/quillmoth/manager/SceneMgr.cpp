@@ -12,6 +12,7 @@
 #include "com/quillmoth/ui/chapter/ChapterView.h"
 #include "com/quillmoth/ui/game/GameSingle_a.h"
 #include "com/quillmoth/ui/tutorial/TutorialViews.h"
+#include "com/quillmoth/utils/RunTrace.h"
 #include "engine/display/DisplayObject.h"
 #include "host/display/DisplayObject.h"
 
@@ -99,8 +100,8 @@ void SceneMgr::changeSceneRun(const std::string& sceneName, bool isSaveHistory) 
       setcurscene(_chapterView, SC_CHAPTER);
     } else {
       host::Ref<host::Object> scene = createScene(sceneName);
-      _chapterView = host::Ref<ui::chapter::ChapterView>(
-          dynamic_cast<ui::chapter::ChapterView*>(scene.get()));
+      _chapterView =
+          host::Ref<ui::chapter::ChapterView>(dynamic_cast<ui::chapter::ChapterView*>(scene.get()));
       startScene(scene, sceneName);
     }
   }
@@ -136,6 +137,7 @@ void SceneMgr::readyStep(const host::Ref<host::Object>& scene, const std::string
 void SceneMgr::setcurscene(const host::Ref<host::Object>& scene, const std::string& sceneName) {
   _curScene = scene;
   _curSceneName = sceneName;
+  utils::RunTrace::scene(sceneName);
 }
 
 void SceneMgr::destroyPrevScene() {

@@ -50,7 +50,7 @@ int32_t UserData::getSkillNum(int32_t type) const {
 }
 
 void UserData::useSkill(int32_t type) {
-  manager::PlayerStore::Batch batch(manager::DataMgr::get().store());
+  manager::PlayerStore::Batch batch(manager::DataMgr::get().store(), "useSkill");
   const int32_t left = std::max(getSkillNum(type) - 1, 0);
   _skillNumDict[type] = left;
   manager::NetManager::get().useSkill(left, type);

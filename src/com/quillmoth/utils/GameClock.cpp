@@ -15,6 +15,17 @@ std::shared_ptr<GameClock>& slot() {
   return clock;
 }
 
+class StartedClock : public GameClock {
+ public:
+  explicit StartedClock(double startMs)
+      : mStartMs(startMs), mTimerAtStart(host::utils::getTimer()) {}
+  double wallMs() const override { return mStartMs + (host::utils::getTimer() - mTimerAtStart); }
+
+ private:
+  double mStartMs;
+  double mTimerAtStart;
+};
+
 }  // namespace
 
 double GameClock::wallMs() const {
@@ -36,6 +47,10 @@ GameClock& GameClock::current() { return *slot(); }
 
 void GameClock::set(std::shared_ptr<GameClock> clock) {
   slot() = clock ? std::move(clock) : std::make_shared<GameClock>();
+}
+
+std::shared_ptr<GameClock> GameClock::startingAt(double startMs) {
+  return std::make_shared<StartedClock>(startMs);
 }
 
 }  // namespace com::quillmoth::utils

@@ -31,6 +31,9 @@ class GameClock {
   // The clock in use (the system's until another is set); set(null) restores it.
   static GameClock& current();
   static void set(std::shared_ptr<GameClock> clock);
+  // A clock whose wall time reads `startMs` at this call and then moves on with the
+  // runtime's clock (the virtual one in a headless run): the app's --now, the screen tests.
+  static std::shared_ptr<GameClock> startingAt(double startMs);
 };
 
 }  // namespace com::quillmoth::utils

@@ -141,7 +141,7 @@ void DailyRewardPanel::take() {
   manager::PlayerStore& store = dm.store();
   {
     // The day's mark, the cycle and the reward land in one save.
-    manager::PlayerStore::Batch batch(store);
+    manager::PlayerStore::Batch batch(store, "dailyReward");
     store.put("dailyRewardGet", 1);
     store.put("dailyReward", rewardId);
     if (currentRewardId <= 6) {

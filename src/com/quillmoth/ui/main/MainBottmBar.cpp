@@ -4,9 +4,8 @@
 #include <string>
 
 #include "com/quillmoth/game/S_GameInfo.h"
-#include "com/quillmoth/manager/DataMgr.h"
+#include "com/quillmoth/share/ShareMgr.h"
 #include "com/quillmoth/ui/main/BarParts.h"
-#include "com/quillmoth/utils/GameClock.h"
 #include "com/tweenkit/BasicTween.h"
 #include "com/tweenkit/ExtendedTween.h"
 #include "com/tweenkit/easing/Linear.h"
@@ -28,19 +27,6 @@ namespace com::quillmoth::ui::main {
 using engine::display::DisplayObject;
 using engine::display::Sprite;
 using host::Ref;
-
-namespace {
-
-// Rewarded shares left today: three less today's count of the sharing glue, never below 0.
-int32_t sharesLeftToday() {
-  const double ms = manager::DataMgr::get().getServerTime() * 1000;
-  const int32_t weekday = utils::GameClock::current().localDate(ms).weekday;
-  const host::Value count =
-      tovan::util::LSOManager::get("dayDiamondCount" + std::to_string(weekday));
-  return std::max(3 - (count.isNullish() ? 0 : count.toInt32()), 0);
-}
-
-}  // namespace
 
 MainBottmBar::MainBottmBar() {
   bottomBar = refAs<Sprite>(Assets::compoentsSprite("spr_bottom_bar"));
@@ -77,7 +63,7 @@ MainBottmBar::MainBottmBar() {
   }
 
   _fenxiangBtn = childAs<DisplayObject>(bottomBar, "_fenxiangBtn");
-  shareCount = sharesLeftToday();
+  shareCount = share::ShareMgr::sharesLeftToday();
   _countTxt = childAs<engine::text::TextField>(bottomBar, "_countTxt");
   if (_countTxt) {
     _countTxt->setTouchable(false);
@@ -117,7 +103,7 @@ void MainBottmBar::update(engine::events::Event*) {
   if (mDisposed) return;
   // The count of shares left comes from the sharing glue, which keeps it by date; a share past
   // today's three leaves it at 0.
-  shareCount = sharesLeftToday();
+  shareCount = share::ShareMgr::sharesLeftToday();
   if (_countTxt) _countTxt->setText(std::to_string(shareCount));
 }
 
@@ -125,7 +111,7 @@ void MainBottmBar::onTouch(engine::events::TouchEvent* event) {
   if (!event->getTouch(this, engine::events::TouchPhase::ENDED)) return;
   auto* target = dynamic_cast<tovan::engine::sym::display::SymImage*>(event->target());
   if (target && target->name() == "_fenxiangImg") {
-    // The share menu opens here once the sharing glue is part of the game.
+    share::ShareMgr::get().shareMenuShow();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "com/quillmoth/components/sound/SoundManager.h"
 #include "com/quillmoth/ui/BaseLoaderCache.h"
 #include "com/quillmoth/ui/shop/ShopPanel.h"
+#include "com/quillmoth/videoad/VideoAdMgr.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchEvent.h"
 #include "engine/events/TouchPhase.h"
@@ -50,7 +51,7 @@ void CaiyuRechargePopup::onTouch(engine::events::TouchEvent* event) {
     components::sound::SoundManager::get()->playSound("button");
     removeFromParent(true);
   } else if (name == "_shipinBtn") {
-    // The rewarded video plays here once the advertising glue is part of the game.
+    videoad::VideoAdMgr::get().showRewardedVideo();
   }
 }
 

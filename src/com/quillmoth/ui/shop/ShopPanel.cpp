@@ -19,6 +19,7 @@
 #include "com/quillmoth/ui/shop/ShopItem.h"
 #include "com/quillmoth/ui/shop/TabButton.h"
 #include "com/quillmoth/utils/Logger.h"
+#include "com/quillmoth/videoad/VideoAdMgr.h"
 #include "engine/events/Event.h"
 #include "engine/events/Touch.h"
 #include "engine/events/TouchEvent.h"
@@ -180,7 +181,7 @@ void ShopPanel::onTouch(engine::events::TouchEvent* event) {
     buttonSound();
     removeFromParent(true);
   } else if (name == "_shipinBtn") {
-    // The rewarded video plays here once the advertising glue is part of the game.
+    videoad::VideoAdMgr::get().showRewardedVideo();
   } else if (name == "_buyBtn") {
     // The button holding the image carries what it buys; the row is the nearest ShopItem.
     std::string buttonName;

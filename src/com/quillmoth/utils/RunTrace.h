@@ -1,0 +1,31 @@
+// The lines a reproducible run is checked against: each scene the game shows ("scene <name>")
+// and each operation of the game service once its store entries are saved ("commit
+// <operation> <key>=<value> …", in the order written). Nothing is written until a sink is
+// set: the app writes them to standard output, one flushed line each, so that a run killed
+// after a line was printed has that operation in its store.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "host/core/Value.h"
+
+namespace com::quillmoth::utils {
+
+class RunTrace {
+ public:
+  using Sink = std::function<void(std::string_view line)>;
+
+  // An empty sink turns the trace off.
+  static void setSink(Sink sink);
+  static bool enabled();
+
+  static void scene(std::string_view name);
+  static void commit(std::string_view operation,
+                     const std::vector<std::pair<std::string, host::Value>>& entries);
+};
+
+}  // namespace com::quillmoth::utils
