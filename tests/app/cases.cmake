@@ -63,6 +63,12 @@ add_test(NAME app.cli.now_sets_the_games_date
           _ ${out}/data/now env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless --frames 30
           --now 1797508800)
 
+# One script, seed and clock on fresh stores: the same trace, store and screenshot twice.
+add_test(NAME app.cli.runs_repeat_exactly
+  COMMAND bash -c [[out=$1; shift; for i in 1 2; do rm -rf "$out/repeat$i"; "$@" --data-dir "$out/repeat$i" --screenshot "$out/repeat$i.png" > "$out/repeat$i.txt" 2>/dev/null || exit 1; done; cmp "$out/repeat1.txt" "$out/repeat2.txt" && cmp "$out/repeat1.png" "$out/repeat2.png" && cmp "$out/repeat1/LSODB.db" "$out/repeat2/LSODB.db" && grep -q "scene screenTutorial" "$out/repeat1.txt"]]
+          _ ${out} env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless
+          --input ${fixtures}/start.txt --seed 7 --now 1797508800)
+
 # The services' settings and the choice of services.
 app_case(services_unknown 2 "--services needs default or fake, not 'real'" ARGS --services real)
 app_case(settings_missing 2 "cannot read the settings file .*missing.json': No such file"

@@ -242,7 +242,8 @@ void ConcreteTexture::onContextCreated() {
   Ref<ConcreteTexture> keep(this);
   createBase();
   if (mOnRestore) mOnRestore.callPadded(std::span<const host::Value>{});
-  if (!mDataUploaded) clear();
+  // The callback may have replaced this texture and disposed it: nothing is left to clear.
+  if (!mDataUploaded && mBase && !mBase->resource().disposed()) clear();
 }
 
 }  // namespace engine::textures

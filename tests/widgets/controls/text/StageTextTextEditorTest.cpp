@@ -15,8 +15,10 @@
 #include "engine/events/Event.h"
 #include "engine/textures/ConcreteTexture.h"
 #include "host/desktop/NativeApplication.h"
+#include "host/display/BitmapData.h"
 #include "host/display/Stage.h"
 #include "host/gpu/GpuDriver.h"
+#include "host/gpu/RecordingDevice.h"
 #include "host/runtime/RunLoop.h"
 #include "host/runtime/StageDriver.h"
 #include "host/system/Capabilities.h"
@@ -259,6 +261,45 @@ TEST_F(StageTextTextEditorTest, ADenseScreenFallsBackToOnePixelPerViewPortPixel)
                 engine::core::Engine::currentContentScaleFactor(),
             editor->stageText()->viewPort().width);
   EXPECT_EQ(editor->textSnapshot()->scaleX(), 2);
+}
+
+TEST_F(StageTextTextEditorTest, TheSnapshotIsDrawnAgainAfterALostContext) {
+  TearDown();
+  auto recorder = std::make_shared<host::gpu::GpuRecorder>();
+  host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(
+      recorder, std::make_shared<host::gpu::GlDriver>()));
+  start();
+  editor = make("lost");
+  frame();
+  ASSERT_NE(editor->textSnapshot(), nullptr);
+  const Ref<host::display::BitmapData> before = driver->screenshot();
+
+  ASSERT_TRUE(recorder->simulateLoss());
+  frame();
+  frame();
+  ASSERT_TRUE(engine->contextValid());
+  EXPECT_EQ(recorder->devicesCreated(), 2);
+  // The texture's restore drew the text again: the same pixels, the snapshot still in place
+  // of the hidden native input.
+  const Ref<host::display::BitmapData> after = driver->screenshot();
+  int differing = 0;
+  for (int y = 0; y < 80; ++y)
+    for (int x = 0; x < 240; ++x)
+      if (before->getPixel32(x, y) != after->getPixel32(x, y)) ++differing;
+  EXPECT_EQ(differing, 0);
+  EXPECT_TRUE(editor->textSnapshot()->visible());
+  EXPECT_EQ(editor->textSnapshot()->alpha(), 1);
+  EXPECT_FALSE(editor->stageText()->visible());
+
+  // Lost while focused: the native input stays shown and the snapshot hidden.
+  editor->setFocus();
+  frame();
+  ASSERT_TRUE(editor->stageTextHasFocus());
+  ASSERT_TRUE(recorder->simulateLoss());
+  frame();
+  frame();
+  EXPECT_FALSE(editor->textSnapshot()->visible());
+  EXPECT_TRUE(editor->stageText()->visible());
 }
 
 TEST_F(StageTextTextEditorTest, DisposedInAnyStateLeavesNothingBehind) {
