@@ -22,7 +22,7 @@ endfunction()
 # hk_test(<name> DIRS <dir>... DEPS <target>...)
 # One GoogleTest executable per library.
 function(hk_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PCH" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -33,12 +33,17 @@ function(hk_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  # The tests' own code is compiled lightly optimised in the release build: it is small
-  # beside the libraries it drives, and full optimisation of its many lambdas and
-  # assertions costs more build time than it saves in the run.
-  if(CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")
-    target_compile_options(${name} PRIVATE -O1)
-  endif()
+  # The tests' own code is compiled without optimisation in every build: it is small beside
+  # the libraries it drives (which keep their optimisation), and optimising its many lambdas
+  # and assertions, above all under the sanitizers, cost more build time than it saved in
+  # the run.
+  target_compile_options(${name} PRIVATE -O0)
+  # Parsing the test framework and the libraries' headers was most of each test file's
+  # compile: they are parsed once per test executable. PCH lists further headers (stable,
+  # low-level ones: a change to one recompiles every test file of the executable).
+  target_precompile_headers(${name} PRIVATE
+    <gtest/gtest.h> <algorithm> <cmath> <functional> <map> <memory> <string> <vector>
+    ${ARG_PCH})
   # One CTest test per GoogleTest suite, listed after each link (cmake/TestSuites.cmake):
   # named "<library>.<Suite>", e.g. "widgets.ScrollerTest".
   string(REGEX REPLACE "_tests$" "" prefix ${name})
