@@ -1,8 +1,17 @@
-# hk_library(<name> DIRS <dir>... [DEPS <target>...])
+# Headers nearly every source includes, parsed once per library or test executable as a
+# precompiled header (parsing them was about half of each file's compile). Only stable,
+# low-level headers belong here: a change to one recompiles every file of the target.
+set(HK_PCH_STD <algorithm> <cmath> <functional> <map> <memory> <string> <vector>)
+set(HK_PCH_HOST ${HK_PCH_STD} [["host/core/Error.h"]] [["host/core/Value.h"]]
+  [["host/core/Trace.h"]] [["host/runtime/RunLoop.h"]])
+set(HK_PCH_ENGINE ${HK_PCH_HOST} [["engine/display/Stage.h"]] [["engine/display/Sprite.h"]]
+  [["engine/display/Image.h"]] [["engine/events/Event.h"]])
+
+# hk_library(<name> DIRS <dir>... [DEPS <target>...] [PCH <header>...])
 # A static library made of every source below the given folders; a folder
 # that has no sources yet gives an interface library so dependents still link.
 function(hk_library name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PCH" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -12,6 +21,9 @@ function(hk_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC hk_options ${ARG_DEPS})
+    if(ARG_PCH)
+      target_precompile_headers(${name} PRIVATE ${ARG_PCH})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
@@ -19,7 +31,7 @@ function(hk_library name)
   endif()
 endfunction()
 
-# hk_test(<name> DIRS <dir>... DEPS <target>...)
+# hk_test(<name> DIRS <dir>... DEPS <target>... [PCH <header>...])
 # One GoogleTest executable per library.
 function(hk_test name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PCH" ${ARGN})
@@ -38,12 +50,9 @@ function(hk_test name)
   # and assertions, above all under the sanitizers, cost more build time than it saved in
   # the run.
   target_compile_options(${name} PRIVATE -O0)
-  # Parsing the test framework and the libraries' headers was most of each test file's
-  # compile: they are parsed once per test executable. PCH lists further headers (stable,
-  # low-level ones: a change to one recompiles every test file of the executable).
-  target_precompile_headers(${name} PRIVATE
-    <gtest/gtest.h> <algorithm> <cmath> <functional> <map> <memory> <string> <vector>
-    ${ARG_PCH})
+  # The test framework and the standard headers, and the headers PCH lists, are parsed
+  # once per test executable (see HK_PCH_STD above).
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> ${HK_PCH_STD} ${ARG_PCH})
   # One CTest test per GoogleTest suite, listed after each link (cmake/TestSuites.cmake):
   # named "<library>.<Suite>", e.g. "widgets.ScrollerTest".
   string(REGEX REPLACE "_tests$" "" prefix ${name})
