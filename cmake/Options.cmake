@@ -1,6 +1,11 @@
 # Warnings shared by every target of the project, build tools included.
 add_library(hk_warnings INTERFACE)
 target_compile_options(hk_warnings INTERFACE -Wall -Wextra)
+if(HK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  # In a batch every source but the first counts as an included file, and GCC then warns
+  # about a class using a type of its file's anonymous namespace.
+  target_compile_options(hk_warnings INTERFACE -Wno-subobject-linkage)
+endif()
 if(HK_WERROR)
   target_compile_options(hk_warnings INTERFACE -Werror)
   # GCC 12 reports these from inside the standard library headers (known false

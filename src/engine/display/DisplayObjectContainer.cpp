@@ -24,7 +24,7 @@ using utils::MatrixUtil;
 
 namespace {
 
-const char* const kCycleMessage =
+const char* const kContainerCycleMessage =
     "An object cannot be added as a child to itself or one of its children (or children's "
     "children, etc.)";
 
@@ -95,7 +95,7 @@ const host::ClassInfo& DisplayObjectContainer::classInfo() const { return static
 
 void DisplayObjectContainer::refuseCycle(const DisplayObject* child) const {
   for (const DisplayObject* ancestor = this; ancestor != nullptr; ancestor = ancestor->parent())
-    if (ancestor == child) throw host::ArgumentError(kCycleMessage);
+    if (ancestor == child) throw host::ArgumentError(kContainerCycleMessage);
 }
 
 void DisplayObjectContainer::checkIndex(int index, int count) const {

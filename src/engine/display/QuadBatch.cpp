@@ -65,7 +65,7 @@ inline bool sameName(std::string_view a, std::string_view b) {
 
 constexpr int kStride = VertexData::ELEMENTS_PER_VERTEX;
 
-Matrix sHelperMatrix;
+Matrix sBatchMatrix;
 std::array<double, 4> sRenderAlpha = {1.0, 1.0, 1.0, 1.0};
 
 // Every combination of the seven program bits, named once.
@@ -358,7 +358,7 @@ Rectangle QuadBatch::getQuadBounds(int quadID, const Matrix* transformationMatri
 
 Rectangle QuadBatch::getBounds(const DisplayObject* targetSpace, Rectangle* resultRect) const {
   const Matrix* matrix = nullptr;
-  if (targetSpace != this) matrix = &(sHelperMatrix = getTransformationMatrix(targetSpace));
+  if (targetSpace != this) matrix = &(sBatchMatrix = getTransformationMatrix(targetSpace));
   return mVertexData->getBounds(matrix, 0, mNumQuads * 4, resultRect);
 }
 

@@ -22,9 +22,9 @@ using host::geom::Point;
 using host::geom::Vector3D;
 
 namespace {
-Vector3D sHelperPoint;
-Vector3D sHelperPointAlt;
-Matrix3D sHelperMatrix;
+Vector3D s3DHelperPoint;
+Vector3D s3DHelperPointAlt;
+Matrix3D s3DHelperMatrix;
 
 bool isNearZero(double value) { return value > -Sprite3D::E && value < Sprite3D::E; }
 }  // namespace
@@ -74,13 +74,13 @@ Ref<DisplayObject> Sprite3D::hitTest(const Point& localPoint, bool forTouch) {
   if (is2D()) return DisplayObjectContainer::hitTest(localPoint, forTouch);
   if (forTouch && (!visible() || !touchable())) return nullptr;
 
-  sHelperMatrix.copyFrom(transformationMatrix3D());
-  sHelperMatrix.invert();
-  host::notNull(stage())->getCameraPosition(this, &sHelperPoint);
-  utils::MatrixUtil::transformCoords3D(sHelperMatrix, localPoint.x, localPoint.y, 0,
-                                       &sHelperPointAlt);
+  s3DHelperMatrix.copyFrom(transformationMatrix3D());
+  s3DHelperMatrix.invert();
+  host::notNull(stage())->getCameraPosition(this, &s3DHelperPoint);
+  utils::MatrixUtil::transformCoords3D(s3DHelperMatrix, localPoint.x, localPoint.y, 0,
+                                       &s3DHelperPointAlt);
   Point projected;
-  utils::MathUtil::intersectLineWithXYPlane(sHelperPoint, sHelperPointAlt, &projected);
+  utils::MathUtil::intersectLineWithXYPlane(s3DHelperPoint, s3DHelperPointAlt, &projected);
   return DisplayObjectContainer::hitTest(projected, forTouch);
 }
 

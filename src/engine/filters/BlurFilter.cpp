@@ -27,7 +27,7 @@ constexpr const char* kVertexShader =
     "add v3, va1, vc4.xyxx  \n"
     "add v4, va1, vc4.zwxx  \n";
 
-constexpr const char* kFragmentShader =
+constexpr const char* kBlurShader =
     "tex ft0,  v0, fs0 <2d, clamp, linear, mipnone>  \n"
     "mul ft5, ft0, fc0.xxxx                          \n"
     "tex ft1,  v1, fs0 <2d, clamp, linear, mipnone>  \n"
@@ -126,7 +126,7 @@ Ref<host::gpu::GpuProgram> BlurFilter::createProgram(bool tinted) {
   core::Engine* engine = host::notNull(core::Engine::current());
   const std::string name = tinted ? TINTED_PROGRAM_NAME : NORMAL_PROGRAM_NAME;
   if (engine->hasProgram(name)) return engine->getProgram(name);
-  const std::string fragment = std::string(kFragmentShader) + (tinted ? kTintedEnd : kNormalEnd);
+  const std::string fragment = std::string(kBlurShader) + (tinted ? kTintedEnd : kNormalEnd);
   return engine->registerProgramFromSource(name, kVertexShader, fragment);
 }
 

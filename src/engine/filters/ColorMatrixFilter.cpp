@@ -16,7 +16,7 @@ using host::Ref;
 
 namespace {
 
-constexpr const char* kFragmentShader =
+constexpr const char* kColorMatrixShader =
     "tex ft0, v0,  fs0 <2d, clamp, linear, mipnone>  \n"
     "max ft0, ft0, fc5              \n"  // alpha at least 0.0001: the division is safe
     "div ft0.xyz, ft0.xyz, ft0.www  \n"  // un-premultiply
@@ -167,7 +167,7 @@ void ColorMatrixFilter::createPrograms() {
     mShaderProgram = engine->getProgram(PROGRAM_NAME);
   else
     mShaderProgram =
-        engine->registerProgramFromSource(PROGRAM_NAME, STD_VERTEX_SHADER, kFragmentShader);
+        engine->registerProgramFromSource(PROGRAM_NAME, STD_VERTEX_SHADER, kColorMatrixShader);
 }
 
 void ColorMatrixFilter::activate(int, host::gpu::GpuContext& context, textures::Texture&) {

@@ -54,7 +54,7 @@ host::Ref<Texture> Texture::fromTexture(const host::Ref<Texture>& texture,
 
 namespace {
 
-host::gpu::GpuContext& requireContext() {
+host::gpu::GpuContext& requireTextureContext() {
   host::gpu::GpuContext* context = core::Engine::currentContext();
   if (context == nullptr) throw errors::MissingContextError();
   return *context;
@@ -66,7 +66,7 @@ host::Ref<Texture> Texture::empty(double width, double height, bool premultiplie
                                   bool mipMapping, bool optimizeForRenderToTexture, double scale,
                                   std::string_view format, bool repeat) {
   if (scale <= 0) scale = core::Engine::currentContentScaleFactor();
-  host::gpu::GpuContext& context = requireContext();
+  host::gpu::GpuContext& context = requireTextureContext();
   double origWidth = width * scale;
   double origHeight = height * scale;
   bool useRectangle = !mipMapping && !repeat &&
@@ -164,7 +164,7 @@ host::Ref<Texture> Texture::fromEmbeddedAsset(const host::ClassInfo& assetClass,
 
 host::Ref<Texture> Texture::fromCtfData(const host::Ref<host::utils::ByteArray>& data, double scale,
                                         bool useMipMaps, const host::Function& async, bool repeat) {
-  host::gpu::GpuContext& context = requireContext();
+  host::gpu::GpuContext& context = requireTextureContext();
   CtfData ctf(data);
   auto base = context.createTexture(ctf.width(), ctf.height(), ctf.format(), false, 0);
   auto texture =

@@ -19,10 +19,10 @@ constexpr std::string_view kSpaceSet =
     "\\t\\n\\x0b\\f\\r \\x{a0}\\x{1680}\\x{2000}-\\x{200a}\\x{2028}\\x{2029}\\x{202f}\\x{205f}"
     "\\x{3000}\\x{feff}";
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isAsciiDigit(char c) { return c >= '0' && c <= '9'; }
 bool isOctal(char c) { return c >= '0' && c <= '7'; }
 bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-int hexValue(char c) {
+int hexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -34,7 +34,7 @@ long readHex(std::string_view s, size_t i, size_t count) {
   if (s.size() - i < count || i > s.size()) return -1;
   long v = 0;
   for (size_t k = 0; k < count; ++k) {
-    const int h = hexValue(s[i + k]);
+    const int h = hexDigitValue(s[i + k]);
     if (h < 0) return -1;
     v = v * 16 + h;
   }
@@ -211,7 +211,7 @@ class Translator {
       default:
         break;
     }
-    if (isDigit(c)) {
+    if (isAsciiDigit(c)) {
       --i_;
       digitEscape(inClass);
     } else if (isAsciiLetter(c) || c == '_') {
@@ -258,7 +258,7 @@ class Translator {
   void digitEscape(bool inClass) {
     size_t j = i_;
     long n = 0;
-    while (j < s_.size() && isDigit(s_[j]) && n < 1000) n = n * 10 + (s_[j++] - '0');
+    while (j < s_.size() && isAsciiDigit(s_[j]) && n < 1000) n = n * 10 + (s_[j++] - '0');
     if (!inClass && s_[i_] != '0' && n <= groups_) {
       out_ += "\\g{" + std::to_string(n) + "}";
       i_ = j;
@@ -525,9 +525,9 @@ std::string RegExp::replace(std::string_view subject, std::string_view replaceme
         out.append(subject, span.end());
         ++i;
         continue;
-      } else if (isDigit(d)) {
+      } else if (isAsciiDigit(d)) {
         // Two digits when they name a group, else one.
-        if (i + 2 < replacement.size() && isDigit(replacement[i + 2])) {
+        if (i + 2 < replacement.size() && isAsciiDigit(replacement[i + 2])) {
           const size_t two = (d - '0') * 10 + (replacement[i + 2] - '0');
           if (two >= 1 && two <= groups) {
             group = two;

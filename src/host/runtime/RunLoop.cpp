@@ -23,7 +23,7 @@ using SteadyClock = std::chrono::steady_clock;
 // as start + delay meets a frame time computed as frames x period.
 constexpr double kEpsilon = 1e-6;
 
-struct Entry {
+struct TimerEntry {
   double due;
   uint64_t sequence;
   std::shared_ptr<const RunLoop::Callback> callback;
@@ -46,7 +46,7 @@ struct State {
   RunLoop::Callback inputHandler;
   uint32_t nextId = 1;
   uint64_t nextSequence = 0;
-  std::unordered_map<uint32_t, Entry> entries;
+  std::unordered_map<uint32_t, TimerEntry> entries;
   std::map<std::pair<double, uint64_t>, uint32_t> order;
 
   State() = default;
@@ -75,7 +75,7 @@ double virtualNow(const State& s) {
   return s.virtualBase + static_cast<double>(s.frames - s.virtualBaseFrames) * 1000.0 / s.frameRate;
 }
 
-void enqueue(State& s, uint32_t id, Entry entry) {
+void enqueue(State& s, uint32_t id, TimerEntry entry) {
   entry.sequence = s.nextSequence++;
   s.order.emplace(std::make_pair(entry.due, entry.sequence), id);
   s.entries[id] = std::move(entry);
@@ -106,7 +106,7 @@ void runDueCallbacks(State& s) {
   const uint64_t limit = s.nextSequence;
   const double time = s.frameTime;
   while (const uint32_t id = nextDue(s, time, limit)) {
-    Entry entry = std::move(s.entries[id]);
+    TimerEntry entry = std::move(s.entries[id]);
     s.order.erase({entry.due, entry.sequence});
     s.entries.erase(id);
     // Held here: the callback may cancel itself while it runs.

@@ -27,11 +27,11 @@ using host::geom::Point;
 host::Ref<skins::IStyleProvider> TextInput::globalStyleProvider;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInputNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The larger of two numbers where NaN wins, as the measurement asks.
 double maxOrNaN(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return kNaN;
+  if (std::isnan(a) || std::isnan(b)) return kInputNaN;
   return std::max(a, b);
 }
 
@@ -50,8 +50,8 @@ int32_t utf16Length(const std::string& text) {
 TextInput::TextInput()
     : _skinSelector(host::make<skins::StateValueSelector>()),
       _iconSelector(host::make<skins::StateValueSelector>()),
-      _originalSkinWidth(kNaN),
-      _originalSkinHeight(kNaN) {
+      _originalSkinWidth(kInputNaN),
+      _originalSkinHeight(kInputNaN) {
   addEventListener(engine::events::TouchEvent::TOUCH,
                    host::Function(this, &TextInput::textInput_touchHandler));
   addEventListener(Event::REMOVED_FROM_STAGE,
@@ -540,7 +540,7 @@ bool TextInput::autoSizeIfNeeded() {
     oldEditorHeight = editor->height();
     const bool oldIgnore = _ignoreTextChanges;
     _ignoreTextChanges = true;
-    _textEditor->setSize(kNaN, kNaN);
+    _textEditor->setSize(kInputNaN, kInputNaN);
     _textEditor->setText(_typicalText);
     Point point;
     _textEditor->measureText(&point);
@@ -550,7 +550,7 @@ bool TextInput::autoSizeIfNeeded() {
     typicalHeight = point.y;
   }
   if (_hasPrompt && _promptTextRenderer) {
-    _promptTextRenderer->setSize(kNaN, kNaN);
+    _promptTextRenderer->setSize(kInputNaN, kInputNaN);
     Point point;
     _promptTextRenderer->measureText(&point);
     typicalWidth = std::max(typicalWidth, point.x);
@@ -594,7 +594,7 @@ void TextInput::layoutChildren() {
   editor->setWidth(actualWidth - _paddingRight - editor->x());
   if (prompt) prompt->setWidth(actualWidth - _paddingRight - prompt->x());
   const bool fillHeight = isMultilineEditor() || _verticalAlign == VERTICAL_ALIGN_JUSTIFY;
-  editor->setHeight(fillHeight ? actualHeight - _paddingTop - _paddingBottom : kNaN);
+  editor->setHeight(fillHeight ? actualHeight - _paddingTop - _paddingBottom : kInputNaN);
   _textEditor->validate();
   if (_promptTextRenderer) _promptTextRenderer->validate();
 

@@ -10,7 +10,7 @@ using host::Ref;
 
 namespace {
 // The template of every slice of every nine-slice image; made by the first validation.
-Ref<engine::display::Image>& helperImage() {
+Ref<engine::display::Image>& scale9HelperImage() {
   static Ref<engine::display::Image> image;
   return image;
 }
@@ -32,7 +32,7 @@ const host::ClassInfo& Scale9Image::staticClassInfo() {
 }
 const host::ClassInfo& Scale9Image::classInfo() const { return staticClassInfo(); }
 
-void Scale9Image::resetForTests() { helperImage() = nullptr; }
+void Scale9Image::resetForTests() { scale9HelperImage() = nullptr; }
 
 void Scale9Image::setTextures(const Ref<textures::Scale9Textures>& value) {
   if (!value) throw host::errors::IllegalOperationError("Scale9Image textures cannot be null.");
@@ -42,7 +42,7 @@ void Scale9Image::setTextures(const Ref<textures::Scale9Textures>& value) {
 }
 
 void Scale9Image::rebuild(engine::display::QuadBatch&) {
-  Ref<engine::display::Image>& image = helperImage();
+  Ref<engine::display::Image>& image = scale9HelperImage();
   if (!image) image = host::make<engine::display::Image>(Ref<Texture>(_textures->middleCenter()));
   const host::geom::Rectangle& grid = _textures->scale9Grid();
   const double s = textureScale();

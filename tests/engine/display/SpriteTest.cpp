@@ -18,7 +18,7 @@ using host::Ref;
 using host::geom::Point;
 using host::geom::Rectangle;
 
-testing::AssertionResult sameRect(const Rectangle& a, const Rectangle& b, double eps = 1e-9) {
+testing::AssertionResult sameSpriteRect(const Rectangle& a, const Rectangle& b, double eps = 1e-9) {
   if (std::abs(a.x - b.x) <= eps && std::abs(a.y - b.y) <= eps &&
       std::abs(a.width - b.width) <= eps && std::abs(a.height - b.height) <= eps)
     return testing::AssertionSuccess();
@@ -66,7 +66,7 @@ TEST(SpriteTest, ClipRectIsACopyButTheGetterHandsOutTheStoredOne) {
   Rectangle next(1, 2, 3, 4);
   sprite->setClipRect(&next);
   EXPECT_EQ(sprite->clipRect(), stored);  // updated in place
-  EXPECT_TRUE(sameRect(*stored, next));
+  EXPECT_TRUE(sameSpriteRect(*stored, next));
 
   sprite->setClipRect(nullptr);
   EXPECT_EQ(sprite->clipRect(), nullptr);
@@ -83,8 +83,8 @@ TEST(SpriteTest, ClipRectOfARotatedSpriteInItsParent) {
   Rectangle result;
   std::optional<Rectangle> bounds = sprite->getClipRect(parent.get(), &result);
   ASSERT_TRUE(bounds.has_value());
-  EXPECT_TRUE(sameRect(*bounds, Rectangle(-half, 0, 2 * half, 2 * half), 1e-9));
-  EXPECT_TRUE(sameRect(result, *bounds));
+  EXPECT_TRUE(sameSpriteRect(*bounds, Rectangle(-half, 0, 2 * half, 2 * half), 1e-9));
+  EXPECT_TRUE(sameSpriteRect(result, *bounds));
 }
 
 TEST(SpriteTest, ClipRectLimitsHitTestsAndBounds) {
@@ -101,14 +101,14 @@ TEST(SpriteTest, ClipRectLimitsHitTestsAndBounds) {
   EXPECT_EQ(sprite->hitTest(Point(50, 110)), nullptr);
   EXPECT_EQ(sprite->hitTest(Point(5, 50)), nullptr);
 
-  EXPECT_TRUE(sameRect(sprite->getBounds(sprite.get()), Rectangle(10, 10, 100, 100)));
+  EXPECT_TRUE(sameSpriteRect(sprite->getBounds(sprite.get()), Rectangle(10, 10, 100, 100)));
   Rectangle away(500, 500, 10, 10);
   sprite->setClipRect(&away);
   EXPECT_TRUE(sprite->getBounds(sprite.get()).isEmpty());
 
   sprite->setClipRect(nullptr);
   EXPECT_EQ(sprite->hitTest(Point(5, 50)).get(), quad.get());
-  EXPECT_TRUE(sameRect(sprite->getBounds(sprite.get()), Rectangle(-50, 0, 200, 200)));
+  EXPECT_TRUE(sameSpriteRect(sprite->getBounds(sprite.get()), Rectangle(-50, 0, 200, 200)));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace host::display {
 namespace {
 
-uint32_t at(const NativeCanvas& c, int x, int y) {
+uint32_t pixelAt(const NativeCanvas& c, int x, int y) {
   return c.pixels()[static_cast<size_t>(y) * c.width() + x];
 }
 
@@ -35,16 +35,16 @@ TEST(NativeRenderingTest, FillsFiguresWithSmoothEdges) {
   stage->addChild(shape);
   const NativeCanvas c = draw(*stage);
 
-  EXPECT_EQ(at(c, 2, 2), 0xFFFF0000u);
-  EXPECT_EQ(at(c, 11, 11), 0xFFFF0000u);
-  EXPECT_EQ(at(c, 1, 5), 0xFF000000u);
-  EXPECT_EQ(at(c, 12, 12), 0xFF000000u);
-  EXPECT_EQ(channel(at(c, 12, 5), 16), 128);  // half of the pixel is covered
+  EXPECT_EQ(pixelAt(c, 2, 2), 0xFFFF0000u);
+  EXPECT_EQ(pixelAt(c, 11, 11), 0xFFFF0000u);
+  EXPECT_EQ(pixelAt(c, 1, 5), 0xFF000000u);
+  EXPECT_EQ(pixelAt(c, 12, 12), 0xFF000000u);
+  EXPECT_EQ(channel(pixelAt(c, 12, 5), 16), 128);  // half of the pixel is covered
 
   // Half-transparent blue over black; outside the circle nothing.
-  EXPECT_EQ(at(c, 30, 30), 0xFF000080u);
-  EXPECT_EQ(at(c, 30, 36), 0xFF000000u);
-  EXPECT_EQ(at(c, 24, 24), 0xFF000000u);
+  EXPECT_EQ(pixelAt(c, 30, 30), 0xFF000080u);
+  EXPECT_EQ(pixelAt(c, 30, 36), 0xFF000000u);
+  EXPECT_EQ(pixelAt(c, 24, 24), 0xFF000000u);
 }
 
 TEST(NativeRenderingTest, AppliesTransformsAlphaAndOutlines) {
@@ -66,17 +66,17 @@ TEST(NativeRenderingTest, AppliesTransformsAlphaAndOutlines) {
   const NativeCanvas c = draw(*stage);
 
   // (20..40) x (10..40), half green over white.
-  EXPECT_EQ(at(c, 20, 10), 0xFF80FF80u);
-  EXPECT_EQ(at(c, 39, 39), 0xFF80FF80u);
-  EXPECT_EQ(at(c, 40, 20), 0xFFFFFFFFu);
-  EXPECT_EQ(at(c, 19, 20), 0xFFFFFFFFu);
+  EXPECT_EQ(pixelAt(c, 20, 10), 0xFF80FF80u);
+  EXPECT_EQ(pixelAt(c, 39, 39), 0xFF80FF80u);
+  EXPECT_EQ(pixelAt(c, 40, 20), 0xFFFFFFFFu);
+  EXPECT_EQ(pixelAt(c, 19, 20), 0xFFFFFFFFu);
   // The outline runs along the edges, the middle stays white.
-  EXPECT_EQ(at(c, 5, 50), 0xFF000000u);
-  EXPECT_EQ(at(c, 14, 50), 0xFF000000u);
-  EXPECT_EQ(at(c, 10, 50), 0xFFFFFFFFu);
+  EXPECT_EQ(pixelAt(c, 5, 50), 0xFF000000u);
+  EXPECT_EQ(pixelAt(c, 14, 50), 0xFF000000u);
+  EXPECT_EQ(pixelAt(c, 10, 50), 0xFFFFFFFFu);
 
   sprite->setVisible(false);
-  EXPECT_EQ(at(draw(*stage), 25, 15), 0xFFFFFFFFu);
+  EXPECT_EQ(pixelAt(draw(*stage), 25, 15), 0xFFFFFFFFu);
 }
 
 TEST(NativeRenderingTest, TextFieldSizesItselfAndDrawsTextOnItsBackground) {
@@ -123,11 +123,11 @@ TEST(NativeRenderingTest, TextFieldSizesItselfAndDrawsTextOnItsBackground) {
   field->setY(20);
   stage->addChild(field);
   const NativeCanvas c = draw(*stage);
-  EXPECT_EQ(at(c, 41, 21), 0xFF550000u);
-  EXPECT_EQ(at(c, 39, 21), 0xFF000000u);
+  EXPECT_EQ(pixelAt(c, 41, 21), 0xFF550000u);
+  EXPECT_EQ(pixelAt(c, 39, 21), 0xFF000000u);
   int white = 0;
   for (int y = 20; y < 20 + static_cast<int>(field->height()); ++y)
-    for (int x = 40; x < 160; ++x) white += channel(at(c, x, y), 8) > 200 ? 1 : 0;
+    for (int x = 40; x < 160; ++x) white += channel(pixelAt(c, x, y), 8) > 200 ? 1 : 0;
   EXPECT_GT(white, 20);
 }
 

@@ -8,11 +8,11 @@
 namespace host::geom {
 namespace {
 
-constexpr double kEps = 1e-12;
+constexpr double kMatrixEps = 1e-12;
 
 void expectPoint(const Point& p, double x, double y) {
-  EXPECT_NEAR(p.x, x, kEps);
-  EXPECT_NEAR(p.y, y, kEps);
+  EXPECT_NEAR(p.x, x, kMatrixEps);
+  EXPECT_NEAR(p.y, y, kMatrixEps);
 }
 
 TEST(Matrix, MapsPointsWithColumnConvention) {
@@ -59,12 +59,12 @@ TEST(Matrix, InvertUndoesTheTransform) {
     expectPoint(back, p.x, p.y);
     Matrix product = m;
     product.concat(inv);
-    EXPECT_NEAR(product.a, 1, kEps);
-    EXPECT_NEAR(product.b, 0, kEps);
-    EXPECT_NEAR(product.c, 0, kEps);
-    EXPECT_NEAR(product.d, 1, kEps);
-    EXPECT_NEAR(product.tx, 0, kEps);
-    EXPECT_NEAR(product.ty, 0, kEps);
+    EXPECT_NEAR(product.a, 1, kMatrixEps);
+    EXPECT_NEAR(product.b, 0, kMatrixEps);
+    EXPECT_NEAR(product.c, 0, kMatrixEps);
+    EXPECT_NEAR(product.d, 1, kMatrixEps);
+    EXPECT_NEAR(product.tx, 0, kMatrixEps);
+    EXPECT_NEAR(product.ty, 0, kMatrixEps);
   }
 }
 
@@ -84,10 +84,10 @@ TEST(Matrix, CreateBoxMatchesRotateScaleTranslate) {
   steps.rotate(0.7);
   steps.scale(2, 3);
   steps.translate(5, 6);
-  EXPECT_NEAR(box.a, steps.a, kEps);
-  EXPECT_NEAR(box.b, steps.b, kEps);
-  EXPECT_NEAR(box.c, steps.c, kEps);
-  EXPECT_NEAR(box.d, steps.d, kEps);
+  EXPECT_NEAR(box.a, steps.a, kMatrixEps);
+  EXPECT_NEAR(box.b, steps.b, kMatrixEps);
+  EXPECT_NEAR(box.c, steps.c, kMatrixEps);
+  EXPECT_NEAR(box.d, steps.d, kMatrixEps);
   EXPECT_EQ(box.tx, steps.tx);
   EXPECT_EQ(box.ty, steps.ty);
 }

@@ -28,7 +28,7 @@ using reel::executor::load::BaseLoader;
 using reel::executor::load::ImageLoader;
 using reel::executor::load::LoadedImage;
 
-Ref<ByteArray> png(int w, int h) {
+Ref<ByteArray> makePng(int w, int h) {
   const auto bytes = testsupport::encodePng(w, h, std::vector<uint32_t>(w * h, 0xFF336699));
   return host::make<ByteArray>(std::span<const uint8_t>(bytes));
 }
@@ -48,7 +48,7 @@ class NotBytes : public host::Object {
 TEST(ImageLoader, PngFromBytesSucceedsInALaterFrame) {
   testsupport::VirtualClock clock;
   auto loader = host::make<ImageLoader>();
-  Ref<Future> f = loader->loadFromBytes(png(5, 3));
+  Ref<Future> f = loader->loadFromBytes(makePng(5, 3));
   EXPECT_FALSE(f->isComplete());
   for (int i = 0; i < 5 && !f->isComplete(); ++i) clock.step();
   ASSERT_TRUE(f->isSuccessful());
@@ -81,8 +81,8 @@ TEST(ImageLoader, LoadsOnALimitOfOneRunOneAfterTheOther) {
   testsupport::VirtualClock clock;
   auto exec = host::make<Executor>(1);
   auto loader = host::make<ImageLoader>();
-  Ref<Future> a = loader->loadFromBytes(png(2, 2), exec);
-  Ref<Future> b = loader->loadFromBytes(png(3, 3), exec);
+  Ref<Future> a = loader->loadFromBytes(makePng(2, 2), exec);
+  Ref<Future> b = loader->loadFromBytes(makePng(3, 3), exec);
   std::vector<int> order;
   a->succeeded()->connect(Function([&] { order.push_back(1); }));
   b->succeeded()->connect(Function([&] {
@@ -111,7 +111,7 @@ TEST(ImageLoader, FilesOfTheApplicationFolderByUrl) {
     std::ofstream(folder / name, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), bytes.length());
   };
-  write("pic.png", *png(4, 2));
+  write("pic.png", *makePng(4, 2));
   write("junk.png", ByteArray(std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8}));
   const auto previous = host::filesystem::ApplicationFolder::path();
   host::filesystem::ApplicationFolder::setPath(folder.path());
@@ -142,7 +142,7 @@ TEST(ImageLoader, FilesOfTheApplicationFolderByUrl) {
 
 TEST(BaseLoader, ReportsFailuresOnly) {
   testsupport::VirtualClock clock;
-  Ref<Future> f = host::make<BaseLoader>()->loadFromBytes(png(2, 2));
+  Ref<Future> f = host::make<BaseLoader>()->loadFromBytes(makePng(2, 2));
   clock.step(5);
   EXPECT_FALSE(f->isComplete());
 }

@@ -27,11 +27,11 @@ using zipkit::zip::ZipEvent;
 using zipkit::zip::ZipReader;
 
 // Records the reader's events as text: "file:<name>", "complete", "error:<text>".
-struct Recorder {
+struct ZipRecorder {
   std::vector<std::string> events;
   std::vector<Bytes> contents;
 
-  explicit Recorder(ZipReader& reader, bool takeOut = false) {
+  explicit ZipRecorder(ZipReader& reader, bool takeOut = false) {
     reader.addEventListener(ZipEvent::FILE_LOADED,
                             host::Function([this, &reader, takeOut](Event* e) {
                               auto* z = static_cast<ZipEvent*>(e);
@@ -68,7 +68,7 @@ LocalRecord deflated(std::string name, const Bytes& plain, bool descriptor = fal
 
 TEST(ZipReader, AnnouncesEachEntryThenCompleteBeforeLoadBytesReturns) {
   auto reader = host::make<ZipReader>();
-  Recorder rec(*reader);
+  ZipRecorder rec(*reader);
   reader->loadBytes(
       toByteArray(reeltest::archive({stored("a.xml", "<a/>"), stored("b.xml", "<b/>")})));
   EXPECT_EQ(rec.events, (std::vector<std::string>{"file:a.xml", "file:b.xml", "complete"}));
@@ -79,7 +79,7 @@ TEST(ZipReader, AnnouncesEachEntryThenCompleteBeforeLoadBytesReturns) {
 
 TEST(ZipReader, ListenerThatTakesEachEntryOutLeavesNone) {
   auto reader = host::make<ZipReader>();
-  Recorder rec(*reader, true);
+  ZipRecorder rec(*reader, true);
   reader->loadBytes(toByteArray(
       reeltest::archive({deflated("a.xml", Bytes(2000, 'a')), stored("b.xml", "<b/>")})));
   EXPECT_EQ(rec.events.back(), "complete");
@@ -94,7 +94,7 @@ TEST(ZipReader, EveryTruncationBeforeTheCentralDirectoryEndsInEOF) {
                          deflated("c.xml", Bytes(100, 'c'), true)});
   for (size_t cut = 0; cut + 4 <= whole.size() - 4; ++cut) {
     auto reader = host::make<ZipReader>();
-    Recorder rec(*reader);
+    ZipRecorder rec(*reader);
     reader->loadBytes(toByteArray(Bytes(whole.begin(), whole.begin() + cut)));
     ASSERT_FALSE(rec.events.empty());
     EXPECT_EQ(rec.events.back(), "error:EOF") << cut;
@@ -104,7 +104,7 @@ TEST(ZipReader, EveryTruncationBeforeTheCentralDirectoryEndsInEOF) {
 
 TEST(ZipReader, UnknownSignatureIsThrownAndTheReaderIsIdleAgain) {
   auto reader = host::make<ZipReader>();
-  Recorder rec(*reader);
+  ZipRecorder rec(*reader);
   try {
     reader->loadBytes(toByteArray(Bytes{0, 0, 0, 0}));
     FAIL();
@@ -123,7 +123,7 @@ TEST(ZipReader, EndRecordsStopTheParse) {
     reeltest::put32(bytes, sig);
     reeltest::append(bytes, Bytes(7, 0xEE));  // never read
     auto reader = host::make<ZipReader>();
-    Recorder rec(*reader);
+    ZipRecorder rec(*reader);
     reader->loadBytes(toByteArray(bytes));
     EXPECT_EQ(rec.events, (std::vector<std::string>{"file:a", "complete"})) << sig;
   }
@@ -139,7 +139,7 @@ TEST(ZipReader, DataDescriptorsAreFoundWhereverTheSignatureOccurs) {
     r.data = data;
     r.descriptor = true;
     auto reader = host::make<ZipReader>();
-    Recorder rec(*reader);
+    ZipRecorder rec(*reader);
     reader->loadBytes(toByteArray(reeltest::archive({r, stored("after", "x")})));
     EXPECT_EQ(rec.events, (std::vector<std::string>{"file:d.bin", "file:after", "complete"}))
         << tail;
@@ -153,7 +153,7 @@ TEST(ZipReader, DataDescriptorsAreFoundWhereverTheSignatureOccurs) {
 TEST(ZipReader, DeflatedEntryWithDescriptorTakesItsFieldsFromTheDescriptor) {
   const Bytes plain = bytesOf(std::string(1000, 'k') + "tail");
   auto reader = host::make<ZipReader>();
-  Recorder rec(*reader);
+  ZipRecorder rec(*reader);
   reader->loadBytes(toByteArray(reeltest::archive({deflated("k.txt", plain, true)})));
   auto e = reader->getFileAt(0);
   EXPECT_EQ(e->crc32(), reeltest::crcOf(plain));
@@ -169,7 +169,7 @@ TEST(ZipReader, DescriptorScanIsLinearOnSignatureFloods) {
   r.data = data;
   r.descriptor = true;
   auto reader = host::make<ZipReader>();
-  Recorder rec(*reader);
+  ZipRecorder rec(*reader);
   reader->loadBytes(toByteArray(reeltest::archive({r})));
   EXPECT_EQ(rec.events.back(), "complete");
   EXPECT_EQ(reader->getFileAt(0)->content()->length(), data.size());
@@ -179,7 +179,7 @@ TEST(ZipReader, EntryFailuresAreThrownWithTheEventsSoFarDispatched) {
   LocalRecord enc = stored("secret", "xxxx");
   enc.flags = 1;
   auto reader = host::make<ZipReader>();
-  Recorder rec(*reader);
+  ZipRecorder rec(*reader);
   EXPECT_THROW(reader->loadBytes(toByteArray(reeltest::archive({stored("a", "1"), enc}))),
                host::Error);
   EXPECT_EQ(rec.events, std::vector<std::string>{"file:a"});
@@ -270,7 +270,7 @@ TEST(ZipReader, WrittenArchivesReadBack) {
   writer->serialize(out.get(), true);
 
   auto reader = host::make<ZipReader>();
-  Recorder rec(*reader);
+  ZipRecorder rec(*reader);
   reader->loadBytes(out);
   EXPECT_EQ(rec.events.back(), "complete");
   ASSERT_EQ(reader->getFileCount(), 4u);

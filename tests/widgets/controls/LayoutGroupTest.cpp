@@ -25,12 +25,12 @@ using host::Ref;
 using supportClasses::LayoutViewPort;
 using widgetstest::TestControl;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInfinity = std::numeric_limits<double>::infinity();
+constexpr double kLayoutInfinity = std::numeric_limits<double>::infinity();
 
 // A quad that remembers being disposed.
-class TrackedQuad : public Quad {
+class LayoutTrackedQuad : public Quad {
  public:
-  TrackedQuad(double w, double h) : Quad(w, h) {}
+  LayoutTrackedQuad(double w, double h) : Quad(w, h) {}
   void dispose() override {
     disposed = true;
     Quad::dispose();
@@ -111,9 +111,9 @@ TEST_F(LayoutGroupTest, VisibleLimitsAndImposedVisibleSizes) {
     double width, reportedVisibleWidth;
   } cases[] = {
       {"content wider than the maximum", 0, 300, kNaN, 300, 300},
-      {"content narrower than the minimum", 600, kInfinity, kNaN, 600, 600},
-      {"imposed visible width", 0, kInfinity, 200, 500, 200},
-      {"imposed width wider than the content", 0, kInfinity, 700, 700, 700},
+      {"content narrower than the minimum", 600, kLayoutInfinity, kNaN, 600, 600},
+      {"imposed visible width", 0, kLayoutInfinity, 200, 500, 200},
+      {"imposed width wider than the content", 0, kLayoutInfinity, 700, 700, 700},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -351,13 +351,13 @@ TEST_F(LayoutGroupTest, AViewPortWithALayoutTakesItsVisibleSizeFromTheResult) {
 
 TEST_F(LayoutGroupTest, DeclaredContentIsAddedAtInitialisationAndReplacedWithDisposal) {
   auto group = host::make<LayoutGroup>();
-  auto a = host::make<TrackedQuad>(10, 10), b = host::make<TrackedQuad>(10, 10);
+  auto a = host::make<LayoutTrackedQuad>(10, 10), b = host::make<LayoutTrackedQuad>(10, 10);
   group->setMarkupContent(layout::ItemList{a, b});
   EXPECT_EQ(group->numChildren(), 0);
   stage->addChild(group);
   EXPECT_EQ(children(*group), (std::vector<DisplayObject*>{a.get(), b.get()}));
 
-  auto c = host::make<TrackedQuad>(10, 10);
+  auto c = host::make<LayoutTrackedQuad>(10, 10);
   group->setMarkupContent(layout::ItemList{c});
   EXPECT_TRUE(a->disposed);
   EXPECT_TRUE(b->disposed);

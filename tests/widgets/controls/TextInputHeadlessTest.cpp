@@ -38,11 +38,12 @@ using Log = std::vector<std::string>;
 
 constexpr uint32_t kBackspace = 8, kEnter = 13, kShift = 16, kLeft = 37;
 
-class Root : public engine::display::Sprite {
+class HeadlessRoot : public engine::display::Sprite {
  public:
   static const host::ClassInfo& staticClassInfo() {
     static const host::ClassInfo info("widgetstest::TextInputRoot", &Sprite::staticClassInfo(),
-                                      host::ClassKind::Sealed, nullptr, &host::makeInstance<Root>);
+                                      host::ClassKind::Sealed, nullptr,
+                                      &host::makeInstance<HeadlessRoot>);
     return info;
   }
   const host::ClassInfo& classInfo() const override { return staticClassInfo(); }
@@ -53,7 +54,8 @@ class TextInputHeadlessTest : public testing::Test {
   void SetUp() override {
     host::runtime::RunLoop::resetForTests();
     driver = std::make_unique<host::runtime::Headless>();
-    engine = host::make<engine::core::Engine>(&Root::staticClassInfo(), driver->stage().get());
+    engine =
+        host::make<engine::core::Engine>(&HeadlessRoot::staticClassInfo(), driver->stage().get());
     for (int i = 0; i < 10 && !engine->root(); ++i) driver->runFrame();
     engine->start();
     engine->stage()->setColor(0x404040);

@@ -13,18 +13,18 @@
 namespace com::quillmoth::manager {
 
 namespace {
-std::unique_ptr<ContainerMgr>& instance() {
+std::unique_ptr<ContainerMgr>& theContainerMgr() {
   static std::unique_ptr<ContainerMgr> sInstance;
   return sInstance;
 }
 }  // namespace
 
 ContainerMgr* ContainerMgr::get() {
-  if (!instance()) instance() = std::make_unique<ContainerMgr>();
-  return instance().get();
+  if (!theContainerMgr()) theContainerMgr() = std::make_unique<ContainerMgr>();
+  return theContainerMgr().get();
 }
 
-void ContainerMgr::resetForTests() { instance().reset(); }
+void ContainerMgr::resetForTests() { theContainerMgr().reset(); }
 
 void ContainerMgr::setGpuSurfaceContainer() {
   using tovan::engine::EngConstant;

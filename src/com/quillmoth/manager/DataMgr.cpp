@@ -10,7 +10,7 @@ namespace com::quillmoth::manager {
 
 namespace {
 
-host::Ref<DataMgr>& instance() {
+host::Ref<DataMgr>& theDataMgr() {
   static host::Ref<DataMgr> dataMgr;
   return dataMgr;
 }
@@ -18,8 +18,8 @@ host::Ref<DataMgr>& instance() {
 }  // namespace
 
 DataMgr& DataMgr::get() {
-  if (!instance()) instance() = host::make<DataMgr>();
-  return *instance();
+  if (!theDataMgr()) theDataMgr() = host::make<DataMgr>();
+  return *theDataMgr();
 }
 
 DataMgr::DataMgr()
@@ -55,6 +55,6 @@ void DataMgr::setStore(std::shared_ptr<PlayerStore> store) {
   _store = store ? std::move(store) : std::make_shared<PlayerStore>();
 }
 
-void DataMgr::resetForTests() { instance() = nullptr; }
+void DataMgr::resetForTests() { theDataMgr() = nullptr; }
 
 }  // namespace com::quillmoth::manager

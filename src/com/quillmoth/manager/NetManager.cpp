@@ -35,7 +35,7 @@ constexpr int32_t kDailyTasks[] = {1, 2, 3};
 constexpr int32_t kPaidSharesADay = 3;
 constexpr int32_t kShareReward = 50;
 
-host::Ref<NetManager>& instance() {
+host::Ref<NetManager>& theNetManager() {
   static host::Ref<NetManager> netManager;
   return netManager;
 }
@@ -174,12 +174,12 @@ std::pair<host::Ref<HashMap>, const char*> NetManager::progressOf(int32_t type) 
 }
 
 NetManager& NetManager::get() {
-  if (!instance()) instance() = host::make<NetManager>();
-  return *instance();
+  if (!theNetManager()) theNetManager() = host::make<NetManager>();
+  return *theNetManager();
 }
 
 NetManager::NetManager() : mAssets(std::make_shared<NoBattleAssets>()) {
-  if (instance()) throw host::Error("ConnectManager 不能被重复实例化");
+  if (theNetManager()) throw host::Error("ConnectManager 不能被重复实例化");
 }
 
 NetManager::~NetManager() = default;
@@ -632,11 +632,12 @@ int32_t NetManager::sharesLeftToday() const {
 }
 
 void NetManager::resetForTests() {
-  if (instance() && instance()->mListening) {
+  if (theNetManager() && theNetManager()->mListening) {
     host::desktop::NativeApplication::nativeApplication()->removeEventListener(
-        host::events::Event::ACTIVATE, host::Function(instance().get(), &NetManager::onActivate));
+        host::events::Event::ACTIVATE,
+        host::Function(theNetManager().get(), &NetManager::onActivate));
   }
-  instance() = nullptr;
+  theNetManager() = nullptr;
 }
 
 }  // namespace com::quillmoth::manager

@@ -22,7 +22,7 @@ using components::sound::SoundManager;
 
 namespace {
 
-std::unique_ptr<SceneMgr>& instance() {
+std::unique_ptr<SceneMgr>& theSceneMgr() {
   static std::unique_ptr<SceneMgr> sInstance;
   return sInstance;
 }
@@ -44,14 +44,14 @@ void playMusic(const char* id) {
 }  // namespace
 
 SceneMgr* SceneMgr::get() {
-  if (!instance()) instance() = std::make_unique<SceneMgr>();
-  return instance().get();
+  if (!theSceneMgr()) theSceneMgr() = std::make_unique<SceneMgr>();
+  return theSceneMgr().get();
 }
 
 SceneMgr::~SceneMgr() = default;
 
 void SceneMgr::resetForTests() {
-  instance().reset();
+  theSceneMgr().reset();
   factories().clear();
 }
 

@@ -43,7 +43,7 @@ host::Value folder(const std::string& path) {
 
 }  // namespace
 
-SplashScreen2::SplashScreen2() : _stage(common::Vars::get()->stage) {}
+SplashScreen2::SplashScreen2() : _stage(quillmoth::common::Vars::get()->stage) {}
 
 const host::ClassInfo& SplashScreen2::staticClassInfo() {
   static const host::ClassInfo info("com.quillmoth.ui::SplashScreen2",
@@ -176,7 +176,7 @@ void SplashScreen2::assetsComplete() {
                                     host::Function(this, &SplashScreen2::start));
   }
   flickerTip(_startTip);
-  if (const int32_t level = common::Vars::get()->startLevel; level > 0) openLevel(level);
+  if (const int32_t level = quillmoth::common::Vars::get()->startLevel; level > 0) openLevel(level);
 }
 
 void SplashScreen2::openLevel(int32_t level) {

@@ -35,10 +35,10 @@ host::Ref<skins::IStyleProvider> TextFieldTextRenderer::globalStyleProvider;
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Magenta with alpha 0: fully transparent.
-constexpr uint32_t kClearColor = 0xFF00FF;
+constexpr uint32_t kRendererClearColor = 0xFF00FF;
 
 // Clamps a measured size to its bounds the way the control base does: the minimum first.
-double clampToBounds(double value, double minimum, double maximum) {
+double clampToRendererBounds(double value, double minimum, double maximum) {
   if (value < minimum) return minimum;
   if (value > maximum) return maximum;
   return value;
@@ -293,14 +293,15 @@ Point TextFieldTextRenderer::measure(Point* result) {
   field.setAutoSize(host::text::TextFieldAutoSize::LEFT);
   field.setWordWrap(false);
   double newWidth = explicitWidth;
-  if (needsWidth) newWidth = clampToBounds(field.width() / scale - offset, minWidth(), maxWidth());
+  if (needsWidth)
+    newWidth = clampToRendererBounds(field.width() / scale - offset, minWidth(), maxWidth());
   if (!needsWidth || field.width() / scale - offset > newWidth) {
     field.setWidth(newWidth + offset);
     field.setWordWrap(_wordWrap);
   }
   double newHeight = explicitHeight;
   if (needsHeight)
-    newHeight = clampToBounds(field.height() / scale - offset, minHeight(), maxHeight());
+    newHeight = clampToRendererBounds(field.height() / scale - offset, minHeight(), maxHeight());
   field.setAutoSize(host::text::TextFieldAutoSize::NONE);
   field.setWidth(actualWidth + offset);
   field.setHeight(actualHeight + offset);
@@ -404,10 +405,10 @@ void TextFieldTextRenderer::refreshSnapshot() {
     for (int32_t y = 0; y < _snapshotHeight; y += std::min(_snapshotHeight - y, maximum)) {
       const int32_t tileHeight = std::min(_snapshotHeight - y, maximum);
       if (bitmap && bitmap->width() == tileWidth && bitmap->height() == tileHeight) {
-        bitmap->fillRect(bitmap->rect(), kClearColor);
+        bitmap->fillRect(bitmap->rect(), kRendererClearColor);
       } else {
         if (bitmap) bitmap->dispose();
-        bitmap = host::make<BitmapData>(tileWidth, tileHeight, true, kClearColor);
+        bitmap = host::make<BitmapData>(tileWidth, tileHeight, true, kRendererClearColor);
       }
       matrix.tx = -(x + shift);
       matrix.ty = -(y + shift);
@@ -420,8 +421,9 @@ void TextFieldTextRenderer::refreshSnapshot() {
         if (!bitmap->rect().equals(area)) {
           matrix.tx -= area.x;
           matrix.ty -= area.y;
-          Ref<BitmapData> widened = host::make<BitmapData>(
-              static_cast<int>(area.width), static_cast<int>(area.height), true, kClearColor);
+          Ref<BitmapData> widened =
+              host::make<BitmapData>(static_cast<int>(area.width), static_cast<int>(area.height),
+                                     true, kRendererClearColor);
           _textSnapshotOffsetX = area.x;
           _textSnapshotOffsetY = area.y;
           area.x = 0;

@@ -12,7 +12,7 @@
 
 namespace assetgen {
 
-using Json = nlohmann::json;
+using ManifestJson = nlohmann::json;
 
 namespace {
 
@@ -154,7 +154,7 @@ class Package {
     std::ifstream in(folder / (name + ".dat"), std::ios::binary);
     if (!in) throw std::runtime_error("no data file " + name + ".dat");
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
-    doc_ = Json::parse(inflatePackageData(bytes));
+    doc_ = ManifestJson::parse(inflatePackageData(bytes));
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       if (entry.path().extension() != ".xml") continue;
       pugi::xml_document xml;
@@ -175,7 +175,7 @@ class Package {
       if (table.is_object() && table.contains(symbol)) return kind;
     return {};
   }
-  const Json& record(const std::string& kind, const std::string& symbol) const {
+  const ManifestJson& record(const std::string& kind, const std::string& symbol) const {
     return doc_.at(kind).at(symbol);
   }
   bool hasPicture(const std::string& symbol) const { return sizes_.count(symbol) != 0; }
@@ -193,8 +193,8 @@ class Package {
   }
 
  private:
-  void place(std::vector<Node>& nodes, int parent, const Json& r, double tx, double ty, double sx,
-             double sy, const std::vector<std::pair<int, int>>& frames) const {
+  void place(std::vector<Node>& nodes, int parent, const ManifestJson& r, double tx, double ty,
+             double sx, double sy, const std::vector<std::pair<int, int>>& frames) const {
     Node n;
     n.symbol = r.at(0).get<std::string>();
     n.kind = r.at(1).get<std::string>();
@@ -209,7 +209,7 @@ class Package {
     if (n.kind == "img") {
       auto it = sizes_.find(n.symbol);
       if (it != sizes_.end() && kindOf(n.symbol) == "img") {
-        const Json& pivot = record("img", n.symbol);
+        const ManifestJson& pivot = record("img", n.symbol);
         const double px = pivot.at(0).get<double>(), py = pivot.at(1).get<double>();
         n.box = {x - px * csx, y - py * csy, x + (it->second.first - px) * csx,
                  y + (it->second.second - py) * csy};
@@ -229,21 +229,21 @@ class Package {
   void expand(std::vector<Node>& nodes, int id, double tx, double ty, double sx, double sy) const {
     const std::string kind = nodes[id].kind, symbol = nodes[id].symbol;
     if (kindOf(symbol) != kind) return;
-    const Json& r = record(kind, symbol);
+    const ManifestJson& r = record(kind, symbol);
     const auto frames = nodes[id].frames;
     if ((kind == "spr" || kind == "btn" || kind == "comp") && r.is_array()) {
-      for (const Json& child : r) place(nodes, id, child, tx, ty, sx, sy, frames);
+      for (const ManifestJson& child : r) place(nodes, id, child, tx, ty, sx, sy, frames);
     } else if ((kind == "mc" || kind == "bdc") && r.contains("frames")) {
       int f = 0;
-      for (const Json& frame : r.at("frames")) {
+      for (const ManifestJson& frame : r.at("frames")) {
         auto inFrame = frames;
         inFrame.push_back({id, f++});
-        for (const Json& rec : frame) place(nodes, id, rec, tx, ty, sx, sy, inFrame);
+        for (const ManifestJson& rec : frame) place(nodes, id, rec, tx, ty, sx, sy, inFrame);
       }
     }
   }
 
-  Json doc_;
+  ManifestJson doc_;
   std::map<std::string, std::pair<double, double>> sizes_;
 };
 
@@ -326,21 +326,21 @@ std::vector<ArtFault> checkArt(const ArtManifest& manifest, const std::filesyste
                            const std::map<std::string, std::string>& rules) {
         const std::string k = pkg->kindOf(symbol);
         if (k != "mc" && k != "bdc") return;
-        const Json& r = pkg->record(k, symbol);
+        const ManifestJson& r = pkg->record(k, symbol);
         const int frames = static_cast<int>(r.at("frames").size());
         if (rules.count("frames") && std::to_string(frames) != rules.at("frames"))
           fault(sub, "has " + std::to_string(frames) + " frames, not " + rules.at("frames"));
         if (rules.count("finite") && r.value("loop", true)) fault(sub, "loops, but plays once");
         if (rules.count("event")) {
           bool found = false;
-          const Json events = r.value("frameEvents", Json::object());
+          const ManifestJson events = r.value("frameEvents", ManifestJson::object());
           for (const auto& e : events.items()) found = found || e.value() == rules.at("event");
           if (!found) fault(sub, "has no frame event " + rules.at("event"));
         }
         if (rules.count("labels")) {
           std::vector<std::string> have;
-          const Json labels = r.value("labels", Json::array());
-          for (const Json& l : labels) have.push_back(l.at(0).get<std::string>());
+          const ManifestJson labels = r.value("labels", ManifestJson::array());
+          for (const ManifestJson& l : labels) have.push_back(l.at(0).get<std::string>());
           for (const auto& want : split(rules.at("labels"), ','))
             if (std::find(have.begin(), have.end(), want) == have.end())
               fault(sub, "has no label " + want);
@@ -404,7 +404,7 @@ std::vector<ArtFault> checkArt(const ArtManifest& manifest, const std::filesyste
         }
         if (cm.rules.count("action")) checkAction(cm.path, id);
         if (cm.rules.count("clip-frames")) {
-          const Json& r = pkg->record(pkg->kindOf(n.symbol), n.symbol);
+          const ManifestJson& r = pkg->record(pkg->kindOf(n.symbol), n.symbol);
           const size_t frames = r.at("frames").size();
           for (size_t f = 0; f < frames; ++f) {
             int image = -1;

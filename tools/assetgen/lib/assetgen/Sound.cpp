@@ -43,13 +43,13 @@ Pcm toPcm(const std::vector<float>& samples, int sampleRate) {
 }
 
 namespace {
-void put16(std::vector<uint8_t>& out, uint32_t v) {
+void putLe16(std::vector<uint8_t>& out, uint32_t v) {
   out.push_back(v & 255);
   out.push_back((v >> 8) & 255);
 }
-void put32(std::vector<uint8_t>& out, uint32_t v) {
-  put16(out, v & 0xffff);
-  put16(out, v >> 16);
+void putLe32(std::vector<uint8_t>& out, uint32_t v) {
+  putLe16(out, v & 0xffff);
+  putLe16(out, v >> 16);
 }
 void tag(std::vector<uint8_t>& out, const char* t) { out.insert(out.end(), t, t + 4); }
 }  // namespace
@@ -59,19 +59,19 @@ std::vector<uint8_t> writeWav(const Pcm& pcm) {
   std::vector<uint8_t> out;
   out.reserve(44 + dataBytes);
   tag(out, "RIFF");
-  put32(out, 36 + dataBytes);
+  putLe32(out, 36 + dataBytes);
   tag(out, "WAVE");
   tag(out, "fmt ");
-  put32(out, 16);
-  put16(out, 1);  // PCM
-  put16(out, 1);  // mono
-  put32(out, static_cast<uint32_t>(pcm.sampleRate));
-  put32(out, static_cast<uint32_t>(pcm.sampleRate) * 2);
-  put16(out, 2);
-  put16(out, 16);
+  putLe32(out, 16);
+  putLe16(out, 1);  // PCM
+  putLe16(out, 1);  // mono
+  putLe32(out, static_cast<uint32_t>(pcm.sampleRate));
+  putLe32(out, static_cast<uint32_t>(pcm.sampleRate) * 2);
+  putLe16(out, 2);
+  putLe16(out, 16);
   tag(out, "data");
-  put32(out, dataBytes);
-  for (int16_t s : pcm.samples) put16(out, static_cast<uint16_t>(s));
+  putLe32(out, dataBytes);
+  for (int16_t s : pcm.samples) putLe16(out, static_cast<uint16_t>(s));
   return out;
 }
 

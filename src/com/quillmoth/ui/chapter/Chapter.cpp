@@ -60,7 +60,7 @@ constexpr Decoration kDecorations[] = {
 
 constexpr double kLava[][2] = {{23, 683}, {90, 847}, {23, 904}, {588, 336}, {605, 518}};
 constexpr double kFlameGroups[][2] = {{337, 130}, {65, 356}, {102, 633}};
-constexpr double kFlames[][2] = {{13, 64}, {61, 31}, {75, 98}, {134, 50}};
+constexpr double kIslandFlames[][2] = {{13, 64}, {61, 31}, {75, 98}, {134, 50}};
 
 // A flake enters every 30 frames and falls 3 points a frame until it passes the screen.
 constexpr uint32_t kFlakeEvery = 30;
@@ -214,7 +214,8 @@ void Chapter::createElement() {
       group->setX(g[0]);
       group->setY(g[1]);
       _skin->addChild(group);
-      for (const auto& f : kFlames) addDecoration("huoyan00", 8, f[0] - 35, f[1] - 85, group.get());
+      for (const auto& f : kIslandFlames)
+        addDecoration("huoyan00", 8, f[0] - 35, f[1] - 85, group.get());
     }
   }
 }

@@ -23,7 +23,7 @@ using host::Value;
 
 namespace {
 
-constexpr const char* kPackage = "chapterPopup";
+constexpr const char* kChapterPopupPackage = "chapterPopup";
 constexpr const char* kGlyphs[] = {"img_one",  "img_two", "img_three",   "img_four",
                                    "img_five", "img_six", "img_seven",   "img_eight",
                                    "img_nine", "img_ten", "img_hundred", "img_zero"};
@@ -34,7 +34,7 @@ constexpr int kZero = 11;
 }  // namespace
 
 ChapterPopup::ChapterPopup(int32_t townId) : _chapterNodeId(townId) {
-  setAssetsScource(kPackage, {kPackage});
+  setAssetsScource(kChapterPopupPackage, {kChapterPopupPackage});
   // Made and forgotten by its caller: held until its package is in.
   holdWhileLoading(this);
 }
@@ -58,7 +58,7 @@ const host::ClassInfo& ChapterPopup::classInfo() const { return staticClassInfo(
 void ChapterPopup::assetsLoaded() {
   host::Ref<BaseView> self(this);  // the popup layer holds it from now on
   releaseHold(this);
-  auto sprite = addPackageSprite(*this, kPackage, "spr_chapterPopup");
+  auto sprite = addPackageSprite(*this, kChapterPopupPackage, "spr_chapterPopup");
   if (!sprite) return;
   _sprite = sprite;
   _tiliTxt = sprite->getTextField("_tiliTxt");
@@ -68,7 +68,7 @@ void ChapterPopup::assetsLoaded() {
   auto record = levels ? levels->getItemById(_chapterNodeId) : nullptr;
   // A level without a record is logged by the collection and shows no reward.
   if (_caiyunTxt) _caiyunTxt->setText(record ? std::to_string(record->threereward) : "");
-  showLevelNum(_symAssetManager->getSym(kPackage));
+  showLevelNum(_symAssetManager->getSym(kChapterPopupPackage));
   addEventListener(engine::events::TouchEvent::TOUCH, host::Function(this, &ChapterPopup::onTouch));
   show(true, host::Function());
 }

@@ -44,12 +44,12 @@ using tovan::engine::sym::display::SymMovieClip;
 
 namespace {
 
-constexpr const char* kPackage = "chapterView";
+constexpr const char* kChapterViewPackage = "chapterView";
 // The Chinese numerals of the seven chapters, one UTF-8 character each.
 constexpr const char* kNumerals[] = {"一", "二", "三", "四", "五", "六", "七"};
 
 // The flames of the strip, at their points less (17, 45).
-constexpr double kFlames[][2] = {{509, 204}, {458, 236}, {579, 225}, {522, 272}};
+constexpr double kStripFlames[][2] = {{509, 204}, {458, 236}, {579, 225}, {522, 272}};
 
 }  // namespace
 
@@ -65,16 +65,16 @@ const host::ClassInfo& ChapterView::staticClassInfo() {
 
 const host::ClassInfo& ChapterView::classInfo() const { return staticClassInfo(); }
 
-void ChapterView::init() { setAssetsScource(kPackage, {kPackage}); }
+void ChapterView::init() { setAssetsScource(kChapterViewPackage, {kChapterViewPackage}); }
 
 void ChapterView::assetsLoaded() {
   if (callBack) callBack.call({});
 }
 
 void ChapterView::ready() {
-  _sym = _symAssetManager ? _symAssetManager->getSym(kPackage) : nullptr;
+  _sym = _symAssetManager ? _symAssetManager->getSym(kChapterViewPackage) : nullptr;
   if (!_sym) {
-    utils::Logger::error({Value("ChapterView: no package"), Value(kPackage)});
+    utils::Logger::error({Value("ChapterView: no package"), Value(kChapterViewPackage)});
     return;
   }
   _sym->setFps(15);
@@ -102,7 +102,7 @@ void ChapterView::ready() {
   }
   birdFly(bird1Mc);
 
-  for (const auto& point : kFlames) {
+  for (const auto& point : kStripFlames) {
     auto flame = clips::loopingClip("huoyan00", 8, point[0] - 17, point[1] - 45);
     if (!flame) continue;
     _skin->addChild(flame);

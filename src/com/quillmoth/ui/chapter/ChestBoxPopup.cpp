@@ -19,11 +19,11 @@ namespace com::quillmoth::ui::chapter {
 using host::Value;
 
 namespace {
-constexpr const char* kPackage = "chestBoxPopup";
+constexpr const char* kChestBoxPopupPackage = "chestBoxPopup";
 }
 
 ChestBoxPopup::ChestBoxPopup(std::vector<std::string> skillArr) : _skillArr(std::move(skillArr)) {
-  setAssetsScource(kPackage, {kPackage});
+  setAssetsScource(kChestBoxPopupPackage, {kChestBoxPopupPackage});
 }
 
 ChestBoxPopup::~ChestBoxPopup() = default;
@@ -37,7 +37,7 @@ const host::ClassInfo& ChestBoxPopup::staticClassInfo() {
 const host::ClassInfo& ChestBoxPopup::classInfo() const { return staticClassInfo(); }
 
 void ChestBoxPopup::assetsLoaded() {
-  _sprite = addPackageSprite(*this, kPackage, "spr_chestBox");
+  _sprite = addPackageSprite(*this, kChestBoxPopupPackage, "spr_chestBox");
   if (!_sprite) return;
   showChest();
   addEventListener(engine::events::TouchEvent::TOUCH,

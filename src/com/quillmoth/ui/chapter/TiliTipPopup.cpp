@@ -11,11 +11,11 @@
 namespace com::quillmoth::ui::chapter {
 
 namespace {
-constexpr const char* kPackage = "tiliTipPopup";
+constexpr const char* kTiliTipPopupPackage = "tiliTipPopup";
 }
 
 TiliTipPopup::TiliTipPopup() {
-  setAssetsScource(kPackage, {kPackage});
+  setAssetsScource(kTiliTipPopupPackage, {kTiliTipPopupPackage});
   // Made and forgotten by its caller: held until its package is in.
   holdWhileLoading(this);
 }
@@ -39,7 +39,7 @@ const host::ClassInfo& TiliTipPopup::classInfo() const { return staticClassInfo(
 void TiliTipPopup::assetsLoaded() {
   host::Ref<BaseView> self(this);  // the popup layer holds it from now on
   releaseHold(this);
-  if (!addPackageSprite(*this, kPackage, "spr_tilibuzu")) return;
+  if (!addPackageSprite(*this, kTiliTipPopupPackage, "spr_tilibuzu")) return;
   addEventListener(engine::events::TouchEvent::TOUCH, host::Function(this, &TiliTipPopup::onTouch));
   show(true, host::Function());
 }

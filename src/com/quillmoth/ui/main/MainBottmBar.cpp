@@ -69,8 +69,8 @@ MainBottmBar::MainBottmBar() {
     _countTxt->setTouchable(false);
     _countTxt->setText(std::to_string(shareCount));
   }
-  game::S_GameInfo::dispatcher()->addEventListener(game::S_GameInfo::INFO_SHARE_COUNT,
-                                                   host::Function(this, &MainBottmBar::update));
+  quillmoth::game::S_GameInfo::dispatcher()->addEventListener(
+      quillmoth::game::S_GameInfo::INFO_SHARE_COUNT, host::Function(this, &MainBottmBar::update));
   // The art holds both at first; the flag starts false so that the first write settles them.
   _isShowShare = false;
   setIsShowShare(true);
@@ -157,8 +157,8 @@ void MainBottmBar::starAni() {
 void MainBottmBar::dispose() {
   if (!mDisposed) {
     mDisposed = true;
-    game::S_GameInfo::dispatcher()->removeEventListener(
-        game::S_GameInfo::INFO_SHARE_COUNT, host::Function(this, &MainBottmBar::update));
+    quillmoth::game::S_GameInfo::dispatcher()->removeEventListener(
+        quillmoth::game::S_GameInfo::INFO_SHARE_COUNT, host::Function(this, &MainBottmBar::update));
     if (mPauseId) host::utils::clearTimeout(mPauseId);
     mPauseId = 0;
     if (lightImg) com::tweenkit::BasicTween::killTweensOf(host::Value(lightImg));

@@ -81,8 +81,8 @@ MainTopBar::MainTopBar() {
   _timer = host::make<host::utils::Timer>(1000, 0);
   _timer->addEventListener(host::events::TimerEvent::TIMER,
                            host::Function(this, &MainTopBar::onTimer));
-  game::S_GameInfo::dispatcher()->addEventListener(game::S_GameInfo::INFO_UPDATE,
-                                                   host::Function(this, &MainTopBar::updata));
+  quillmoth::game::S_GameInfo::dispatcher()->addEventListener(
+      quillmoth::game::S_GameInfo::INFO_UPDATE, host::Function(this, &MainTopBar::updata));
   // Back from the background: the game service has caught up the stamina by now (it listens
   // from login on), and the countdown starts again from the stored period.
   host::desktop::NativeApplication::nativeApplication()->addEventListener(
@@ -260,8 +260,8 @@ void MainTopBar::dispose() {
     return;
   }
   mDisposed = true;
-  game::S_GameInfo::dispatcher()->removeEventListener(game::S_GameInfo::INFO_UPDATE,
-                                                      host::Function(this, &MainTopBar::updata));
+  quillmoth::game::S_GameInfo::dispatcher()->removeEventListener(
+      quillmoth::game::S_GameInfo::INFO_UPDATE, host::Function(this, &MainTopBar::updata));
   host::desktop::NativeApplication::nativeApplication()->removeEventListener(
       host::events::Event::ACTIVATE, host::Function(this, &MainTopBar::onActivate));
   if (mPauseId) host::utils::clearTimeout(mPauseId);

@@ -27,13 +27,14 @@ using tovan::engine::sym::display::SymImage;
 using tovan::engine::sym::display::SymSprite;
 
 namespace {
-constexpr const char* kPackage = "shopPanel";
+constexpr const char* kShopItemPackage = "shopPanel";
 constexpr uint32_t kTopLevel = 10;
 }  // namespace
 
 ShopItem::ShopItem() {
   Ref<tovan::engine::sym::Sym> sym;
-  if (auto loader = BaseLoaderCache::getLoader(kPackage)) sym = loader->getSym(kPackage);
+  if (auto loader = BaseLoaderCache::getLoader(kShopItemPackage))
+    sym = loader->getSym(kShopItemPackage);
   if (sym) _sprite = sym->createSprite("spr_item");
   if (!_sprite) _sprite = host::make<SymSprite>();
   addChild(_sprite);

@@ -41,7 +41,7 @@ using tovan::engine::sym::display::SymImage;
 
 namespace {
 
-constexpr const char* kPackage = "shopPanel";
+constexpr const char* kShopPanelPackage = "shopPanel";
 constexpr double kRowHeight = 144;
 constexpr uint32_t kSuccessColor = 0x98FFF1;
 constexpr uint32_t kFailureColor = 0xFF8686;
@@ -72,7 +72,7 @@ std::vector<std::string_view> split(std::string_view text, char sep) {
 
 ShopPanel::ShopPanel(int32_t tab) : _tab(tab) {
   mSelfWhileLoading = Ref<ShopPanel>(this);
-  setAssetsScource(kPackage, {kPackage});
+  setAssetsScource(kShopPanelPackage, {kShopPanelPackage});
 }
 
 ShopPanel::~ShopPanel() = default;
@@ -87,7 +87,7 @@ const host::ClassInfo& ShopPanel::classInfo() const { return staticClassInfo(); 
 
 void ShopPanel::assetsLoaded() {
   const Ref<ShopPanel> keep = std::move(mSelfWhileLoading);
-  sym = _symAssetManager ? _symAssetManager->getSym(kPackage) : nullptr;
+  sym = _symAssetManager ? _symAssetManager->getSym(kShopPanelPackage) : nullptr;
   if (!sym) {
     utils::Logger::error({host::Value("ShopPanel: package shopPanel is not loaded")});
     return;

@@ -26,7 +26,7 @@ using tovan::engine::sym::display::SymSprite;
 
 namespace {
 
-constexpr const char* kPackage = "task";
+constexpr const char* kTaskItemPackage = "task";
 
 const char* kindName(int32_t kind) {
   switch (kind) {
@@ -68,7 +68,8 @@ const char* TaskItem::skillName(int32_t type) {
 
 TaskItem::TaskItem() {
   host::Ref<tovan::engine::sym::Sym> sym;
-  if (auto loader = BaseLoaderCache::getLoader(kPackage, false)) sym = loader->getSym(kPackage);
+  if (auto loader = BaseLoaderCache::getLoader(kTaskItemPackage, false))
+    sym = loader->getSym(kTaskItemPackage);
   if (sym) _sprite = sym->createSprite("spr_item");
   if (!_sprite) _sprite = host::make<SymSprite>();
   _taskNameTxt = _sprite->getTextField("_taskNameTxt");

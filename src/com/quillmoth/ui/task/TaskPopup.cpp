@@ -39,7 +39,7 @@ using tovan::engine::sym::display::SymMovieClip;
 
 namespace {
 
-constexpr const char* kPackage = "task";
+constexpr const char* kTaskPopupPackage = "task";
 constexpr double kRowHeight = 150;
 
 int32_t& count() {
@@ -77,7 +77,7 @@ void TaskPopup::resetForTests() {
 }
 
 TaskPopup::TaskPopup() {
-  setAssetsScource(kPackage, {kPackage});
+  setAssetsScource(kTaskPopupPackage, {kTaskPopupPackage});
   _selfWhileLoading = Ref<BaseView>(this);
 }
 
@@ -99,7 +99,7 @@ void TaskPopup::dispose() {
 
 void TaskPopup::assetsLoaded() {
   Ref<BaseView> self = std::move(_selfWhileLoading);  // the popup layer holds it from now
-  _sym = _symAssetManager ? _symAssetManager->getSym(kPackage) : nullptr;
+  _sym = _symAssetManager ? _symAssetManager->getSym(kTaskPopupPackage) : nullptr;
   if (!_sym) {
     utils::Logger::error({Value("TaskPopup: package task is not loaded")});
     return;

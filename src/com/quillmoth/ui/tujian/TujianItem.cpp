@@ -23,12 +23,13 @@ using tovan::engine::sym::display::SymImage;
 using tovan::engine::sym::display::SymSprite;
 
 namespace {
-constexpr const char* kPackage = "tujianPopup";
+constexpr const char* kTujianItemPackage = "tujianPopup";
 }
 
 TujianItem::TujianItem() {
   host::Ref<tovan::engine::sym::Sym> sym;
-  if (auto loader = BaseLoaderCache::getLoader(kPackage, false)) sym = loader->getSym(kPackage);
+  if (auto loader = BaseLoaderCache::getLoader(kTujianItemPackage, false))
+    sym = loader->getSym(kTujianItemPackage);
   host::Ref<SymSprite> sprite = sym ? sym->createSprite("spr_item") : nullptr;
   if (!sprite) sprite = host::make<SymSprite>();
   lockImg = host::Ref<SymImage>(dynamic_cast<SymImage*>(sprite->getChildByName("_lockImg").get()));

@@ -32,11 +32,11 @@ using tovan::engine::sym::display::SymImage;
 using tovan::engine::sym::display::SymSprite;
 
 namespace {
-constexpr const char* kPackage = "tujianPopup";
+constexpr const char* kTujianPopupPackage = "tujianPopup";
 }
 
 TujianPopup::TujianPopup() {
-  setAssetsScource(kPackage, {kPackage});
+  setAssetsScource(kTujianPopupPackage, {kTujianPopupPackage});
   _selfWhileLoading = Ref<BaseView>(this);
 }
 
@@ -62,7 +62,7 @@ int32_t TujianPopup::sortScores(const NewMonsterVo& x, const NewMonsterVo& y) {
 
 void TujianPopup::assetsLoaded() {
   Ref<BaseView> self = std::move(_selfWhileLoading);  // the popup layer holds it from now
-  auto sym = _symAssetManager ? _symAssetManager->getSym(kPackage) : nullptr;
+  auto sym = _symAssetManager ? _symAssetManager->getSym(kTujianPopupPackage) : nullptr;
   Ref<SymSprite> skin = sym ? sym->createSprite("spr_tujian") : nullptr;
   if (!skin) {
     utils::Logger::error({Value("TujianPopup: package tujianPopup is not loaded")});

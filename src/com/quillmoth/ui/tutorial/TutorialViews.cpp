@@ -40,7 +40,7 @@ using engine::display::Sprite;
 using engine::events::Event;
 using tovan::engine::EngConstant;
 
-constexpr const char* kPackage = "tutorial";
+constexpr const char* kTutorialViewsPackage = "tutorial";
 // The store key that marks the lesson as finished.
 constexpr const char* kDoneKey = "tutorial1";
 
@@ -97,18 +97,18 @@ TutorialViews::~TutorialViews() {
 
 void TutorialViews::init() {
   setAssetsScource(
-      kPackage, {kPackage},
+      kTutorialViewsPackage, {kTutorialViewsPackage},
       host::Value(host::Array::of({host::Value(std::string("assets/extra/turorial_bg.jpg")),
                                    host::Value(std::string("assets/extra/001_front.png")),
                                    host::Value(std::string("assets/extra/Ui_Battle.png"))})));
 }
 
 void TutorialViews::assetsLoaded() {
-  if (_symAssetManager) _sym = _symAssetManager->getSym(kPackage);
+  if (_symAssetManager) _sym = _symAssetManager->getSym(kTutorialViewsPackage);
   if (_sym)
     _sym->setFps(24);
   else
-    utils::Logger::error({"tutorial without its package", kPackage});
+    utils::Logger::error({"tutorial without its package", kTutorialViewsPackage});
   if (callBack) callBack.call({});
 }
 
