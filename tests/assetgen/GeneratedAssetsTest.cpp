@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "assetgen/Catalog.h"
 
 namespace fs = std::filesystem;
@@ -22,12 +23,8 @@ namespace cat = assetgen::catalog;
 
 namespace {
 
-const fs::path kAssets = HK_ASSETS_DIR;
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+using assetgen_tests::kAssets;
+using assetgen_tests::readFile;
 
 struct Size {
   int width = 0, height = 0;

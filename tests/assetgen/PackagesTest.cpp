@@ -12,6 +12,7 @@
 #include <set>
 #include <string>
 
+#include "TestFiles.h"
 #include "assetgen/ArtManifest.h"
 #include "assetgen/MovieLibrary.h"
 #include "assetgen/PackageBuilder.h"
@@ -30,17 +31,11 @@ using Json = nlohmann::json;
 
 namespace {
 
-const fs::path kAssets = HK_ASSETS_DIR;
-const fs::path kSource = HK_SOURCE_DIR;
+using assetgen_tests::errorOf;
+using assetgen_tests::kAssets;
+using assetgen_tests::readBytes;
 
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
+const fs::path kSource = HK_SOURCE_DIR;
 
 Image picture(int w, int h) {
   Image img(w, h);
@@ -92,11 +87,6 @@ std::map<std::string, std::string> readZip(const std::vector<uint8_t>& bytes) {
         content ? std::string(content->bytes().begin(), content->bytes().end()) : "";
   }
   return out;
-}
-
-std::vector<uint8_t> readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "TestFiles.h"
 #include "engine/core/RenderSupport.h"
 #include "engine/display/Image.h"
 #include "engine/display/Stage.h"
@@ -25,18 +26,15 @@
 
 namespace {
 
+using assetgen_tests::kAssets;
+using assetgen_tests::readBytes;
+
 namespace fs = std::filesystem;
 using engine::textures::Texture;
 using extend::particlesystem::ConfigParticleSystem;
 using host::Ref;
 
-const fs::path kAssets = HK_ASSETS_DIR;
-constexpr int kW = 640, kH = 1136;
-
-std::vector<uint8_t> readBytes(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
+constexpr int kStageW = 640, kStageH = 1136;
 
 Ref<Texture> textureFrom(const fs::path& file) {
   std::vector<uint8_t> bytes = readBytes(file);
@@ -61,8 +59,8 @@ class ParticleEffects : public testsupport::EngineOnGpuTest {
     if (HasFatalFailure()) return;
     stopEngine();  // this test draws the whole stage, 640 x 1136
     surface = host::make<host::display::GpuSurface>();
-    engine =
-        host::make<engine::core::Engine>(surface, host::geom::Rectangle(0, 0, kW, kH), "standard");
+    engine = host::make<engine::core::Engine>(
+        surface, host::geom::Rectangle(0, 0, kStageW, kStageH), "standard");
     host::runtime::RunLoop::runFrame();
     ASSERT_TRUE(engine->contextValid());
     support = host::make<engine::core::RenderSupport>();
@@ -77,11 +75,12 @@ class ParticleEffects : public testsupport::EngineOnGpuTest {
     auto stage = engine->stage();
     support->nextFrame();
     support->setRenderTarget(nullptr);
-    support->setProjectionMatrix(0, 0, kW, kH, kW, kH, &stage->cameraPosition());
+    support->setProjectionMatrix(0, 0, kStageW, kStageH, kStageW, kStageH,
+                                 &stage->cameraPosition());
     engine::core::RenderSupport::clear(0, 1.0);
     stage->render(*support, 1.0);
     support->finishQuadBatch();
-    auto bitmap = host::make<host::display::BitmapData>(kW, kH, false);
+    auto bitmap = host::make<host::display::BitmapData>(kStageW, kStageH, false);
     engine->context()->drawToBitmapData(bitmap);
     return bitmap;
   }
@@ -95,7 +94,7 @@ int lit(const host::display::BitmapData& after, const host::display::BitmapData&
         int y1, int shift) {
   int count = 0;
   for (int y = y0; y < y1; y += 2)
-    for (int x = 0; x < kW; x += 2) {
+    for (int x = 0; x < kStageW; x += 2) {
       int a = (after.getPixel32(x, y) >> shift) & 255, b = (before.getPixel32(x, y) >> shift) & 255;
       count += a > b + 40;
     }

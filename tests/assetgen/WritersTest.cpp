@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "TestFiles.h"
 #include "assetgen/Atlas.h"
 #include "assetgen/OutputFolder.h"
 #include "assetgen/ParticleConfig.h"
@@ -23,6 +24,9 @@ using namespace assetgen;
 
 namespace {
 
+using assetgen_tests::errorOf;
+using assetgen_tests::readFile;
+
 Image filled(int w, int h, double r, double g, double b, int inset = 0) {
   Image img(w, h);
   cairo_t* cr = img.cr();
@@ -32,26 +36,12 @@ Image filled(int w, int h, double r, double g, double b, int inset = 0) {
   return img;
 }
 
-std::string errorOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "";
-}
-
 fs::path freshDir(const std::string& name) {
   fs::path p =
       fs::temp_directory_path() / ("assetgen_test_" + name + "_" + std::to_string(::getpid()));
   fs::remove_all(p);
   fs::create_directories(p);
   return p;
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace

@@ -34,7 +34,7 @@ using host::Ref;
 using host::Value;
 
 // Soldier 1 is "小兵"; no soldier 99 exists.
-constexpr const char* kTasks = R"(<task>
+constexpr const char* kPopupTasks = R"(<task>
   <task id="11" tasktype="1" object="1" num="10" caiyu="15"/>
   <task id="12" tasktype="1" object="1" num="10" caiyu="20"/>
   <task id="13" tasktype="1" object="99" num="3" caiyu="5"/>
@@ -80,7 +80,7 @@ class TaskPopupTest : public maptest::MapScreenTest {
     MapScreenTest::SetUp();
     auto& config = com::quillmoth::data::BaseConfig::get();
     config.taskCollection = host::make<com::quillmoth::data::TaskCollection>();
-    config.taskCollection->iniData(host::XML::parse(kTasks));
+    config.taskCollection->iniData(host::XML::parse(kPopupTasks));
   }
 
   // Logs in holding `held` (task id → state) with the counters and keys given, then opens the

@@ -42,7 +42,7 @@ long readHex(std::string_view s, size_t i, size_t count) {
 }
 
 std::string codePoint(unsigned long cp) {
-  char buf[16];
+  char buf[24];
   std::snprintf(buf, sizeof buf, "\\x{%lx}", cp);
   return buf;
 }
