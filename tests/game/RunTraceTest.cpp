@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "PlayerFixture.h"
+#include "com/quillmoth/components/utils/HashMap.h"
 #include "com/quillmoth/manager/PlayerStore.h"
 #include "com/quillmoth/utils/RunTrace.h"
 
@@ -49,6 +50,23 @@ TEST_F(RunTraceTest, EachSaveIsTracedOnceItIsStored) {
   EXPECT_EQ(lines,
             (Lines{"commit shopBuy diamond=70 taskNum=2 date=\"2026\\\"12\\\\17\" | diamond 70",
                    "commit put soundOn=false | diamond 70"}));
+}
+
+// Keyed maps show their entries, so that a line can be checked against the store read back.
+TEST_F(RunTraceTest, KeyedMapsAreWrittenWithTheirEntries) {
+  auto tasks = host::make<com::quillmoth::components::utils::HashMap>();
+  tasks->put(1, 0);
+  tasks->put(3, 1);
+  auto kills = host::make<com::quillmoth::components::utils::HashMap>();
+  PlayerStore store;
+  {
+    PlayerStore::Batch batch(store, "updateTaskData");
+    store.put("taskGetFormation", host::Value(tasks));
+    store.put("solderFormation", host::Value(kills));
+    batch.commit();
+  }
+  EXPECT_EQ(lines, (Lines{"commit updateTaskData taskGetFormation={1:0,3:1} solderFormation={} "
+                          "| diamond undefined"}));
 }
 
 TEST_F(RunTraceTest, TheServicesOperationsAreNamed) {

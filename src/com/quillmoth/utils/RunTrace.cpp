@@ -1,5 +1,8 @@
 #include "com/quillmoth/utils/RunTrace.h"
 
+#include "com/quillmoth/components/utils/HashMap.h"
+#include "host/core/Array.h"
+
 namespace com::quillmoth::utils {
 
 namespace {
@@ -9,13 +12,23 @@ RunTrace::Sink& sink() {
   return s;
 }
 
-// Texts in double quotes (a quote or backslash inside escaped), other values as they convert.
-void appendValue(std::string& out, const host::Value& value) {
-  if (!value.isString()) {
-    out += value.toString();
-    return;
+}  // namespace
+
+std::string RunTrace::format(const host::Value& value) {
+  if (auto map = value.as<components::utils::HashMap>()) {
+    std::string out = "{";
+    const host::Ref<host::Array> keys = map->getKeys();
+    for (uint32_t i = 0; i < keys->length(); ++i) {
+      if (i) out += ',';
+      const host::Value key = keys->at(i);
+      out += key.toString();
+      out += ':';
+      out += format(map->getValue(key));
+    }
+    return out + "}";
   }
-  out += '"';
+  if (!value.isString()) return value.toString();
+  std::string out = "\"";
   for (char c : value.toString()) {
     if (c == '"' || c == '\\') out += '\\';
     if (c == '\n') {
@@ -24,10 +37,8 @@ void appendValue(std::string& out, const host::Value& value) {
     }
     out += c;
   }
-  out += '"';
+  return out + '"';
 }
-
-}  // namespace
 
 void RunTrace::setSink(Sink s) { sink() = std::move(s); }
 
@@ -46,7 +57,7 @@ void RunTrace::commit(std::string_view operation,
     line += ' ';
     line += key;
     line += '=';
-    appendValue(line, value);
+    line += format(value);
   }
   sink()(line);
 }

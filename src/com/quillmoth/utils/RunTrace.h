@@ -26,6 +26,11 @@ class RunTrace {
   static void scene(std::string_view name);
   static void commit(std::string_view operation,
                      const std::vector<std::pair<std::string, host::Value>>& entries);
+
+  // A value as a commit line writes it: texts in double quotes (a quote or backslash inside
+  // escaped, a line break as \n), keyed maps as {key:value,…} in the map's key order, other
+  // values as they convert to text. Tools that read the store back print it the same way.
+  static std::string format(const host::Value& value);
 };
 
 }  // namespace com::quillmoth::utils
