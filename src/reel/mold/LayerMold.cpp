@@ -26,11 +26,16 @@ host::Ref<KeyframeMold> LayerMold::keyframeForFrame(int32_t frame) const {
   return keyframes[i - 1];
 }
 
-int32_t LayerMold::frames() const {
+int64_t LayerMold::span() const {
   if (keyframes.empty()) return 0;
   const KeyframeMold& last = *keyframes.back();
-  return static_cast<int32_t>(
-      std::clamp<int64_t>(int64_t{last.index} + last.duration, INT32_MIN, INT32_MAX));
+  return int64_t{last.index} + last.duration;
+}
+
+int32_t LayerMold::frames() const {
+  // A layer read from a library is at most MAX_FRAMES long; one built in code (the fields are
+  // open) may run past int32.
+  return static_cast<int32_t>(std::clamp<int64_t>(span(), INT32_MIN, INT32_MAX));
 }
 
 host::Ref<LayerMold> LayerMold::fromJSON(const host::Value& o) {
@@ -39,13 +44,9 @@ host::Ref<LayerMold> LayerMold::fromJSON(const host::Value& o) {
   const host::Value keyframesList = require(o, "keyframes");
   for (const host::Value& kf : elementsOf(keyframesList))
     layer->keyframes.push_back(KeyframeMold::fromJSON(kf));
-  if (!layer->keyframes.empty()) {
-    const KeyframeMold& last = *layer->keyframes.back();
-    const int64_t frames = int64_t{last.index} + last.duration;
-    if (frames > MAX_FRAMES) {
-      throw host::Error("Layer '" + layer->name.value_or("") + "' has " + std::to_string(frames) +
-                        " frames, more than MAX_FRAMES (" + std::to_string(MAX_FRAMES) + ")");
-    }
+  if (const int64_t frames = layer->span(); frames > MAX_FRAMES) {
+    throw host::Error("Layer '" + layer->name.value_or("") + "' has " + std::to_string(frames) +
+                      " frames, more than MAX_FRAMES (" + std::to_string(MAX_FRAMES) + ")");
   }
   layer->flipbook = !keyOf(o, "flipbook").isUndefined();
   return layer;

@@ -39,6 +39,10 @@ class LayerMold : public host::Object {
 
   // internal:
   void appendXml(std::string& out) const;
+
+ private:
+  // The last keyframe's index + duration, in full; 0 without keyframes.
+  int64_t span() const;
 };
 
 }  // namespace reel::mold
