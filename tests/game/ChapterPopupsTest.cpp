@@ -1,5 +1,5 @@
 // The chapter bar with its chests and the chest popup, the level popup and the stamina tip, and
-// the way from the map into a battle and back, on the real screens.
+// the way from the map into a battle played to a win and back, on the real screens.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -13,10 +13,18 @@
 #include "com/quillmoth/ui/chapter/ChestBoxPopup.h"
 #include "com/quillmoth/ui/chapter/TiliTipPopup.h"
 #include "com/quillmoth/ui/game/BattleAssetLoader.h"
+#include "com/quillmoth/ui/game/FlipCardPopup.h"
+#include "com/quillmoth/ui/game/GameSingle_a.h"
+#include "com/quillmoth/ui/game/NpcTalkPanel.h"
+#include "com/quillmoth/ui/game/ResultPopup.h"
+#include "com/quillmoth/ui/newMonster/NewMonsterPanel.h"
 #include "com/quillmoth/ui/shop/ShopPanel.h"
 #include "engine/display/Image.h"
+#include "engine/events/Touch.h"
+#include "engine/events/TouchEvent.h"
 #include "engine/text/TextField.h"
 #include "support/ChapterScreen.h"
+#include "support/TestPlayer.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
 #include "tovan/engine/sym/display/SymSprite.h"
 
@@ -249,32 +257,79 @@ TEST_F(ChapterPopupsTest, TheTipsButtonsOpenTheShopTabTheyNameAndCloseIt) {
 
 namespace {
 
-class ChapterLoopTest : public ChapterPopupsTest {};
+using com::quillmoth::ui::game::FlipCardPopup;
+using com::quillmoth::ui::game::GameSingle_a;
+using com::quillmoth::ui::game::NpcTalkPanel;
+using com::quillmoth::ui::game::ResultPopup;
 
-TEST_F(ChapterLoopTest, AWonLevelShowsItsStarsTheNextTownAndTheSumAlsoAfterARestart) {
+class ChapterLoopTest : public ChapterPopupsTest {
+ protected:
+  // The battle of the level popup's start, once the talk before the frontier level and the new
+  // monster's card are tapped away and play has begun.
+  host::Ref<GameSingle_a> intoBattle() {
+    host::Ref<GameSingle_a> battle;
+    EXPECT_TRUE(runUntil([&] {
+      battle = host::Ref<GameSingle_a>(dynamic_cast<GameSingle_a*>(SceneMgr::get()->curScene()));
+      return battle != nullptr;
+    }));
+    if (!battle) return nullptr;
+    for (int i = 0; i < 600 && !(battle->isPlaying() && battle->listensToTouches()); ++i) {
+      NpcTalkPanel* talk = nullptr;
+      for (int k = 0; k < battle->numChildren() && !talk; ++k)
+        talk = dynamic_cast<NpcTalkPanel*>(battle->getChildAt(k).get());
+      if (talk) {
+        tap(talk);
+        settle();
+      } else if (popup<com::quillmoth::ui::newMonster::NewMonsterPanel>()) {
+        GameScreenTest::tap("_btnOk");
+      } else {
+        frames(1);
+      }
+    }
+    EXPECT_TRUE(battle->isPlaying());
+    return battle;
+  }
+};
+
+TEST_F(ChapterLoopTest, ALevelWonInPlayShowsItsStarsTheNextTownAndTheSumAlsoAfterARestart) {
   openMap();
   openLevel(1);
   tapPopupButton(*popup<ChapterPopup>(), "_btnStart");
-  ASSERT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == "screenGame"; }));
-  // The battle is won with three stars; the result popup reports it and goes home.
-  com::quillmoth::manager::NetManager::get().missionComplete(3, host::Function([] {}));
-  SceneMgr::get()->changeScene("screenChapter", true);
-  ASSERT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == "screenChapter"; }));
+  host::Ref<GameSingle_a> battle = intoBattle();
+  ASSERT_TRUE(battle && battle->isPlaying());
+  testsupport::TestPlayer player(*driver, *battle);
+  ASSERT_TRUE(player.playToTheEnd());
 
-  const auto check = [this] {
+  // A first win: the result with the card-flip reward over it; home once the cards are left.
+  ASSERT_TRUE(runUntil([] { return popup<ResultPopup>() && popup<FlipCardPopup>(); }));
+  auto result = popup<ResultPopup>();
+  EXPECT_TRUE(result->_isWin);
+  const int stars = result->_starNum;
+  ASSERT_GE(stars, 1);
+  auto cards = popup<FlipCardPopup>();
+  ASSERT_TRUE(runUntil(
+      [&] { return cards->sprite && cards->hasEventListener(engine::events::TouchEvent::TOUCH); }));
+  tap(cards->sprite->getChildByName("_btnHome").get());
+  ASSERT_TRUE(runUntil([] { return !popup<FlipCardPopup>(); }));
+  ASSERT_TRUE(GameScreenTest::tap("_btnHome"));
+  ASSERT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == "screenChapter"; }));
+  EXPECT_FALSE(popup<ResultPopup>());
+  battle = nullptr;
+
+  const auto check = [this, stars] {
     ASSERT_TRUE(view().visible());
     ASSERT_EQ(view().currChapterId(), 1);
     ASSERT_TRUE(chapterBuilt());
     const auto& towns = view().chapter()->townClips();
-    auto stars = towns[0]->getMovie("_starMc");
-    EXPECT_TRUE(stars->visible());
-    EXPECT_EQ(stars->currentFrame(), 2);
+    auto starMc = towns[0]->getMovie("_starMc");
+    EXPECT_TRUE(starMc->visible());
+    EXPECT_EQ(starMc->currentFrame(), stars - 1);
     EXPECT_EQ(towns[1]->currentLabel(), "normal");
     EXPECT_EQ(towns[2]->currentLabel(), "disable");
     const auto& marker = view().chapter()->frontierMarker();
     EXPECT_EQ(marker->x(), towns[1]->x());
     EXPECT_EQ(marker->y(), towns[1]->y() - 10);
-    EXPECT_EQ(bar().starNumTxt()->text(), "3");
+    EXPECT_EQ(bar().starNumTxt()->text(), std::to_string(stars));
   };
   check();
 

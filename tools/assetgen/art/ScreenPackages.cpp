@@ -484,8 +484,12 @@ void buildChapterView(ArtSet& set, const Content& content) {
     p.image("img_cv_sea", std::move(bg));
   }
   std::vector<Placement> view = {img("img_cv_sea", 0, 0, "_sea")};
-  const double islandX[] = {60, 340, 70, 350, 60, 340, 40},
-               islandY[] = {790, 680, 560, 440, 320, 200, 60};
+  // The islands climb from the foot of the screen to the top right, alternating sides, with
+  // room above each for the name plate the map lays at (x - 20, y - 45), centred by the plate's
+  // own art. The map's four flames stand at fixed points (about x 440..600, y 160..280): the
+  // last chapter's island lies under them. The top one keeps its plate below the top bar.
+  const double islandX[] = {380, 40, 380, 40, 380, 40, 400},
+               islandY[] = {866, 750, 634, 518, 402, 286, 170};
   const Color lands[] = {palette::grass, hex(0x6fb8a8), hex(0xc89a6a), hex(0x5a5a7a),
                          hex(0xf0b0c8),  hex(0xdfeaf5), hex(0x8a4a3a)};
   for (int c = 1; c <= 7; ++c) {
@@ -496,7 +500,11 @@ void buildChapterView(ArtSet& set, const Content& content) {
     ellipse(cr, 120, 78, 100, 44);
     body(cr, lands[c - 1], 20, 34, 200, 88, 3);
     gloss(cr, 20, 34, 200, 44, 0.3);
-    text(cr, std::string(kNumerals[c - 1]), 40, 120, 94, hex(0xffffff), hex(0x2a2350), 3);
+    // The last island's middle is under the map's flames: its numeral stands lower left.
+    if (c == 7)
+      text(cr, std::string(kNumerals[c - 1]), 34, 66, 124, hex(0xffffff), hex(0x2a2350), 3);
+    else
+      text(cr, std::string(kNumerals[c - 1]), 40, 120, 94, hex(0xffffff), hex(0x2a2350), 3);
     const std::string digit = std::to_string(c);
     p.image("img_island" + digit, std::move(island));
     p.clip("mc_island" + digit, {{{at(img("img_island" + digit, 0, 0, "c" + digit), 0)}}});
@@ -513,9 +521,13 @@ void buildChapterView(ArtSet& set, const Content& content) {
     body(cr, palette::gold, 6, 24, 44, 36, 2.5);
   }
   p.image("img_cv_lock", std::move(lock));
-  for (int c = 1; c <= 7; ++c)
-    view.push_back(img("img_cv_lock", islandX[c - 1] + 92, islandY[c - 1] - 64,
-                       "_suoImg" + std::to_string(c)));
+  // A lock stands beside its island on the side facing the middle of the sea, clear of the
+  // island's picture (which takes the touch) and of the name plate above it.
+  for (int c = 1; c <= 7; ++c) {
+    const bool left = islandX[c - 1] < 320;
+    view.push_back(img("img_cv_lock", left ? islandX[c - 1] + 240 : islandX[c - 1] - 56,
+                       islandY[c - 1] + 40, "_suoImg" + std::to_string(c)));
+  }
   for (int k = 1; k <= 2; ++k) {
     Image cloud(220, 90);
     cairo_t* cr = cloud.cr();
@@ -528,11 +540,14 @@ void buildChapterView(ArtSet& set, const Content& content) {
     std::string s = "img_cv_cloud" + std::to_string(k);
     p.image(s, std::move(cloud));
     // Clouds drift in the open sky between the islands, never over one.
-    view.push_back(img(s, k == 1 ? 440 : 390, k == 1 ? 60 : 860, "_cloud" + std::to_string(k)));
+    view.push_back(img(s, k == 1 ? 30 : 20, k == 1 ? 110 : 905, "_cloud" + std::to_string(k)));
   }
   p.sprite("spr_chapter_view", view);
 
-  // The level marker over a town: passed, current, locked.
+  // A chapter's name plate: passed, current, locked. The map places it 20 points left of and
+  // 45 above its island's corner, so the plate is drawn centred over the island (140 points
+  // right of its origin), just above the island's top edge, wide enough for the longest name
+  // on one line; the arrow under it points down at the island.
   {
     const Color tips[] = {palette::green, palette::gold, hex(0x8a8f9a)};
     ClipData tip;
@@ -543,10 +558,10 @@ void buildChapterView(ArtSet& set, const Content& content) {
     p.image("img_tip_arrow", std::move(arrow), 15, 0);
     for (int f = 0; f < 3; ++f) {
       std::string s = "img_tip_bg" + std::to_string(f);
-      p.image(s, plate(120, 44, tips[f], 20), 60, 44);
-      tip.frames.push_back({at(img(s, 0, -10, "_tipBg"), 0),
-                            at(txt("_leveNameTxt", -58, -52, 116, 36, 24, 0xffffff, "center"), 0),
-                            at(img("img_tip_arrow", 0, -12, "_tip"), 0)});
+      p.image(s, plate(200, 44, tips[f], 20), 100, 44);
+      tip.frames.push_back({at(img(s, 140, 39, "_tipBg"), 0),
+                            at(txt("_leveNameTxt", 45, 0, 190, 36, 24, 0xffffff, "center"), 0),
+                            at(img("img_tip_arrow", 140, 40, "_tip"), 0)});
     }
     tip.loop = false;
     p.clip("mc_chapterTip", std::move(tip));
