@@ -101,16 +101,18 @@ Ref<DisplayObject> cellOf(Sym& sym, const Entry& entry, std::string& problem) {
   ground->setX(2);
   ground->setY(2);
   cell->addChild(ground);
-  const host::geom::Rectangle b = built->getBounds(built.get());
+  // Bounds in the cell's space, so an image's pivot counts as it does when drawn.
+  cell->addChild(built);
+  const host::geom::Rectangle b = built->getBounds(cell.get());
   if (b.width <= 0 || b.height <= 0) {
     problem = "draws nothing";
+    built->removeFromParent(true);
   } else {
     const double s = std::min({1.0, (kCell - 12) / b.width, (kCell - 12) / b.height});
     built->setScaleX(built->scaleX() * s);
     built->setScaleY(built->scaleY() * s);
     built->setX((kCell - b.width * s) / 2 - b.x * s);
     built->setY((kCell - b.height * s) / 2 - b.y * s);
-    cell->addChild(built);
   }
   std::string caption = entry.symbol;
   if (!entry.label.empty()) caption += "\n" + entry.label;
@@ -178,7 +180,12 @@ class Sheets {
       for (size_t i = 0; i < count; ++i) {
         std::string problem;
         Ref<DisplayObject> cell = cellOf(*sym, entries[first + i], problem);
-        if (!problem.empty()) problems.push_back(entries[first + i].symbol + ": " + problem);
+        if (!problem.empty()) {
+          const Entry& e = entries[first + i];
+          problems.push_back(e.symbol + (e.label.empty() ? "" : " " + e.label) +
+                             (e.frame < 0 ? "" : " frame " + std::to_string(e.frame)) + ": " +
+                             problem);
+        }
         if (!cell) continue;
         cell->setX(static_cast<double>(i % kColumns) * kCell);
         cell->setY(static_cast<double>(i / kColumns) * (kCell + kCaption));
