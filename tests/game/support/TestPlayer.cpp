@@ -15,26 +15,20 @@ namespace testsupport {
 
 using com::quillmoth::ui::common::UnitMc;
 using com::quillmoth::ui::game::GameSingle_a;
+using com::quillmoth::ui::game::HeroGrid;
 
-namespace {
-
-constexpr int kColumns = GameSingle_a::WIDTH_NUM;
-
-// An element a finger can take: there, at rest and free.
-const UnitMc* usable(const com::quillmoth::ui::game::HeroGrid& grid, int column, int row) {
+const UnitMc* TestPlayer::usableAt(const HeroGrid& grid, int column, int row) {
   const UnitMc* unit = grid.at(row, column);
   if (!unit || !unit->isClick || unit->blocked() || unit->dying() || !unit->baseData())
     return nullptr;
   return unit;
 }
 
-// The centre of a cell on the stage (the battle fills the stage from its corner).
-std::pair<double, double> centre(const TestPlayer::Cell& c) {
+// The battle fills the stage from its corner.
+std::pair<double, double> TestPlayer::centreOf(const Cell& c) {
   constexpr double side = GameSingle_a::IMAGE_WIDTH;
   return {c.first * side + side / 2, GameSingle_a::Y_START_OFFSET + c.second * side + side / 2};
 }
-
-}  // namespace
 
 TestPlayer::TestPlayer(host::runtime::Headless& driver, GameSingle_a& scene)
     : mDriver(driver), mScene(scene) {}
@@ -56,16 +50,16 @@ std::vector<TestPlayer::Cell> TestPlayer::pickChain() const {
   // Each group of like neighbours (eight directions) in breadth-first order: every cell after
   // the first touches one before it, which is the order a drag may take them in.
   const int rows = grid->rows();
-  std::vector<bool> seen(static_cast<size_t>(rows * kColumns), false);
+  std::vector<bool> seen(static_cast<size_t>(rows * GameSingle_a::WIDTH_NUM), false);
   std::vector<Cell> best;
   for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < kColumns; ++column) {
-      const UnitMc* first = usable(*grid, column, row);
-      if (!first || seen[static_cast<size_t>(row * kColumns + column)]) continue;
+    for (int column = 0; column < GameSingle_a::WIDTH_NUM; ++column) {
+      const UnitMc* first = usableAt(*grid, column, row);
+      if (!first || seen[static_cast<size_t>(row * GameSingle_a::WIDTH_NUM + column)]) continue;
       const int32_t kind = first->baseData()->skillId;
       std::vector<Cell> group;
       std::deque<Cell> open = {{column, row}};
-      seen[static_cast<size_t>(row * kColumns + column)] = true;
+      seen[static_cast<size_t>(row * GameSingle_a::WIDTH_NUM + column)] = true;
       while (!open.empty()) {
         const Cell c = open.front();
         open.pop_front();
@@ -73,11 +67,11 @@ std::vector<TestPlayer::Cell> TestPlayer::pickChain() const {
         for (int dy = -1; dy <= 1; ++dy) {
           for (int dx = -1; dx <= 1; ++dx) {
             const int x = c.first + dx, y = c.second + dy;
-            if (x < 0 || x >= kColumns || y < 0 || y >= rows) continue;
-            const UnitMc* unit = usable(*grid, x, y);
+            if (x < 0 || x >= GameSingle_a::WIDTH_NUM || y < 0 || y >= rows) continue;
+            const UnitMc* unit = usableAt(*grid, x, y);
             if (!unit || unit->baseData()->skillId != kind) continue;
-            if (seen[static_cast<size_t>(y * kColumns + x)]) continue;
-            seen[static_cast<size_t>(y * kColumns + x)] = true;
+            if (seen[static_cast<size_t>(y * GameSingle_a::WIDTH_NUM + x)]) continue;
+            seen[static_cast<size_t>(y * GameSingle_a::WIDTH_NUM + x)] = true;
             open.push_back({x, y});
           }
         }
@@ -117,14 +111,14 @@ bool TestPlayer::playToTheEnd(int maxFrames) {
 }
 
 void TestPlayer::press(const Cell& c, bool down) {
-  const auto [x, y] = centre(c);
+  const auto [x, y] = centreOf(c);
   mDriver.input().mouseButton(down, x, y);
   mDriver.runFrame();
   ++mFrames;
 }
 
 void TestPlayer::moveTo(const Cell& c) {
-  const auto [x, y] = centre(c);
+  const auto [x, y] = centreOf(c);
   mDriver.input().mouseMove(x, y);
   mDriver.runFrame();
   ++mFrames;

@@ -12,9 +12,13 @@
 namespace host::runtime {
 class Headless;
 }
+namespace com::quillmoth::ui::common {
+class UnitMc;
+}
 namespace com::quillmoth::ui::game {
 class GameSingle_a;
-}
+class HeroGrid;
+}  // namespace com::quillmoth::ui::game
 
 namespace testsupport {
 
@@ -36,6 +40,11 @@ class TestPlayer {
   bool playToTheEnd(int maxFrames = 6000);
 
  private:
+  // An element a finger can take: there, at rest and free; null otherwise.
+  static const com::quillmoth::ui::common::UnitMc* usableAt(
+      const com::quillmoth::ui::game::HeroGrid& grid, int column, int row);
+  // The stage point at the centre of a cell.
+  static std::pair<double, double> centreOf(const Cell& c);
   void press(const Cell& c, bool down);
   void moveTo(const Cell& c);
 
