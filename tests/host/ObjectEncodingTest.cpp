@@ -165,6 +165,27 @@ TEST(ObjectEncodingTest, NestingIsBounded) {
   EXPECT_TRUE(out.empty());
 }
 
+TEST(ObjectEncodingTest, AKeyGivenTwiceKeepsItsLastValue) {
+  // {k: L, k: 1} and {k: L, k: 1, j: L}, L a list holding itself (object 1): the replaced list is
+  // freed when nothing else reaches it (the sanitizer run's leak checker sees it otherwise), and
+  // left whole when a later reference does.
+  const std::vector<uint8_t> dropped = {0x09, 2,   1,    'k', 0x08, 1, 0x0B, 1,
+                                        1,    'k', 0x04, 0,   0,    0, 1};
+  Value map = make<ByteArray>(dropped)->readObject();
+  EXPECT_EQ(map.as<PlainObject>()->keys(), std::vector<std::string>{"k"});
+  EXPECT_EQ(map.as<PlainObject>()->get("k").toInt32(), 1);
+
+  std::vector<uint8_t> kept = dropped;
+  kept[1] = 3;
+  kept.insert(kept.end(), {1, 'j', 0x0B, 1});
+  map = make<ByteArray>(kept)->readObject();
+  const Ref<Array> list = map.as<PlainObject>()->get("j").as<Array>();
+  ASSERT_TRUE(list);
+  ASSERT_EQ(list->length(), 1u);
+  EXPECT_EQ(list->items()[0].objectPointer(), list.get());
+  list->items().clear();  // break the cycle for the leak checker
+}
+
 struct BadBytes {
   const char* name;
   std::vector<uint8_t> bytes;

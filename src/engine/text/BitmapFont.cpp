@@ -1,5 +1,6 @@
 #include "engine/text/BitmapFont.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -248,70 +249,86 @@ const std::vector<CharLocation>& BitmapFont::arrangeChars(double width, double h
   const std::u16string codes = host::toUtf16(text);
   if (fontSize < 0) fontSize *= -mSize;
 
-  bool finished = false;
   double scale = 1, containerWidth = 0, containerHeight = 0, currentY = 0;
-  while (!finished) {
+  // One pass at a size: true when the whole text was laid out.
+  auto layOut = [&](double size) {
     s.lineCount = 0;
-    scale = fontSize / mSize;
+    scale = size / mSize;
     containerWidth = width / scale;
     containerHeight = height / scale;
     currentY = 0;
-    if (mLineHeight <= containerHeight) {
-      int lastWhiteSpace = -1, lastCharID = -1;
-      double currentX = 0;
-      std::vector<CharLocation>* currentLine = &s.beginLine();
-      const int numChars = static_cast<int>(codes.size());
-      for (int i = 0; i < numChars; ++i) {
-        bool lineFull = false;
-        const int code = codes[i];
-        BitmapChar* glyph = getChar(code).get();
-        if (code == CHAR_NEWLINE || code == CHAR_CARRIAGE_RETURN) {
+    if (!(mLineHeight <= containerHeight)) return false;
+    int lastWhiteSpace = -1, lastCharID = -1;
+    double currentX = 0;
+    std::vector<CharLocation>* currentLine = &s.beginLine();
+    const int numChars = static_cast<int>(codes.size());
+    for (int i = 0; i < numChars; ++i) {
+      bool lineFull = false;
+      const int code = codes[i];
+      BitmapChar* glyph = getChar(code).get();
+      if (code == CHAR_NEWLINE || code == CHAR_CARRIAGE_RETURN) {
+        lineFull = true;
+      } else if (!glyph) {
+        host::traceLine("[Engine] Missing character: " + std::to_string(code));
+      } else {
+        if (code == CHAR_SPACE || code == CHAR_TAB) lastWhiteSpace = i;
+        if (kerning) currentX += glyph->getKerning(lastCharID);
+        CharLocation location{glyph, 1, currentX + glyph->xOffset(), currentY + glyph->yOffset()};
+        currentLine->push_back(location);
+        currentX += glyph->xAdvance();
+        lastCharID = code;
+        if (location.x + glyph->width() > containerWidth) {
+          if (autoScale && lastWhiteSpace == -1) return false;
+          // Back to the last whitespace (or by one glyph), as far as the line holds glyphs.
+          const int numCharsToRemove = lastWhiteSpace == -1 ? 1 : i - lastWhiteSpace;
+          const int removable =
+              std::min<int>(numCharsToRemove, static_cast<int>(currentLine->size()));
+          currentLine->resize(currentLine->size() - removable);
+          if (currentLine->empty()) return false;
+          i -= numCharsToRemove;
           lineFull = true;
-        } else if (!glyph) {
-          host::traceLine("[Engine] Missing character: " + std::to_string(code));
-        } else {
-          if (code == CHAR_SPACE || code == CHAR_TAB) lastWhiteSpace = i;
-          if (kerning) currentX += glyph->getKerning(lastCharID);
-          CharLocation location{glyph, 1, currentX + glyph->xOffset(), currentY + glyph->yOffset()};
-          currentLine->push_back(location);
-          currentX += glyph->xAdvance();
-          lastCharID = code;
-          if (location.x + glyph->width() > containerWidth) {
-            if (autoScale && lastWhiteSpace == -1) break;
-            // Back to the last whitespace (or by one glyph), as far as the line holds glyphs.
-            const int numCharsToRemove = lastWhiteSpace == -1 ? 1 : i - lastWhiteSpace;
-            const int removable =
-                std::min<int>(numCharsToRemove, static_cast<int>(currentLine->size()));
-            currentLine->resize(currentLine->size() - removable);
-            if (currentLine->empty()) break;
-            i -= numCharsToRemove;
-            lineFull = true;
-          }
-        }
-        if (i == numChars - 1) {
-          s.commitLine();
-          finished = true;
-          break;
-        }
-        if (lineFull) {
-          s.commitLine();
-          if (lastWhiteSpace == i && !currentLine->empty()) currentLine->pop_back();
-          if (currentY + 2 * mLineHeight <= containerHeight) {
-            currentLine = &s.beginLine();
-            currentX = 0;
-            currentY += mLineHeight;
-            lastWhiteSpace = -1;
-            lastCharID = -1;
-          } else {
-            break;
-          }
         }
       }
+      if (i == numChars - 1) {
+        s.commitLine();
+        return true;
+      }
+      if (lineFull) {
+        s.commitLine();
+        if (lastWhiteSpace == i && !currentLine->empty()) currentLine->pop_back();
+        if (currentY + 2 * mLineHeight > containerHeight) return false;
+        currentLine = &s.beginLine();
+        currentX = 0;
+        currentY += mLineHeight;
+        lastWhiteSpace = -1;
+        lastCharID = -1;
+      }
     }
-    if (autoScale && !finished && fontSize > 3)
-      fontSize -= 1;
-    else
-      finished = true;
+    return false;
+  };
+
+  // Auto-scaling tries the size, then one point less each time, down to the first size not above
+  // 3, and keeps the first at which the text fits. With glyphs that move the pen forward, a text
+  // that fits at one size fits at every smaller one, so that size is found by halving the range
+  // of steps: a few passes instead of one per point, which a font of a huge native size would
+  // make billions of (and a size past 2^53 endless, as taking a point off no longer changes it).
+  if (!layOut(fontSize) && autoScale && fontSize > 3 && std::isfinite(fontSize)) {
+    double fits = std::ceil(fontSize - 3);  // steps down: the last size tried, or one that fits
+    double fails = 0;                       // steps down to a size at which the text does not fit
+    // The last size tried is above 2; past 2^53 the difference rounds and is kept at 3.
+    const double last = fontSize - fits > 2 ? fontSize - fits : 3;
+    auto sizeAt = [&](double step) { return std::max(fontSize - step, last); };
+    double tried = 0;
+    while (fits - fails > 1) {
+      const double step = fails + std::floor((fits - fails) / 2);
+      if (step <= fails || step >= fits) break;  // no whole step between them
+      tried = step;
+      if (layOut(sizeAt(step)))
+        fits = step;
+      else
+        fails = step;
+    }
+    if (tried != fits) layOut(sizeAt(fits));
   }
 
   const double bottom = currentY + mLineHeight;

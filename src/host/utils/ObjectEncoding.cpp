@@ -168,14 +168,33 @@ class Reader {
   // After a fault: the lists and maps read so far may refer to one another in a cycle that no
   // one else holds, which reference counting never frees; emptying them lets them go.
   void releaseObjects() {
-    for (const Ref<Object>& object : mObjects) {
-      if (auto* list = dynamic_cast<Array*>(object.get())) {
-        list->items().clear();
-      } else if (auto* map = dynamic_cast<PlainObject*>(object.get())) {
-        for (const std::string& key : map->keys()) map->remove(key);
+    for (const Ref<Object>& object : mObjects) empty(*object);
+    mObjects.clear();
+  }
+
+  // After a read: a map that names a key twice keeps the last value, and what the first one held
+  // may be out of the result's reach while holding itself. Such objects are emptied, as after a
+  // fault; nothing the result reaches is touched.
+  void releaseUnreached(const Value& result) {
+    if (!mReplaced) return;
+    std::unordered_set<const Object*> reached;
+    std::vector<const Object*> pending;
+    auto visit = [&](const Value& v) {
+      if (const Object* o = v.objectPointer(); o && reached.insert(o).second) pending.push_back(o);
+    };
+    visit(result);
+    while (!pending.empty()) {
+      const Object* o = pending.back();
+      pending.pop_back();
+      if (const auto* list = dynamic_cast<const Array*>(o)) {
+        for (const Value& item : list->items()) visit(item);
+      } else if (const auto* map = dynamic_cast<const PlainObject*>(o)) {
+        for (const std::string& key : map->keys()) visit(map->get(key));
       }
     }
-    mObjects.clear();
+    for (const Ref<Object>& object : mObjects) {
+      if (!reached.contains(object.get())) empty(*object);
+    }
   }
 
   Value value(int depth) {
@@ -213,7 +232,9 @@ class Reader {
         mObjects.push_back(map);
         for (uint32_t i = 0; i < n; ++i) {
           std::string key = text();
-          map->set(key, value(depth + 1));
+          const Value item = value(depth + 1);
+          if (map->has(key)) mReplaced = true;
+          map->set(key, item);
         }
         return Value(map);
       }
@@ -291,9 +312,18 @@ class Reader {
     return s;
   }
 
+  static void empty(Object& object) {
+    if (auto* list = dynamic_cast<Array*>(&object)) {
+      list->items().clear();
+    } else if (auto* map = dynamic_cast<PlainObject*>(&object)) {
+      for (const std::string& key : map->keys()) map->remove(key);
+    }
+  }
+
   std::span<const uint8_t> mIn;
   size_t mPos = 0;
   std::vector<Ref<Object>> mObjects;
+  bool mReplaced = false;  // a map named a key twice
 };
 
 }  // namespace
@@ -312,6 +342,7 @@ Value ObjectEncoding::read(std::span<const uint8_t> bytes, size_t& consumed) {
   Reader reader(bytes);
   try {
     Value v = reader.value(0);
+    reader.releaseUnreached(v);
     consumed = reader.position();
     return v;
   } catch (...) {

@@ -102,6 +102,33 @@ TEST_F(BitmapFontTest, AutoScaleShrinksToTheFloorAndStops) {
   EXPECT_TRUE(font->arrangeChars(100, 100, "", 10).empty());
 }
 
+TEST_F(BitmapFontTest, AutoScaleFromHugeSizesFindsTheSameSizeAtOnce) {
+  // "AAA" is 30 points wide at the native size: in a box 25 wide it fits from 25 / 30 of it down.
+  // A point a pass, these sizes would take billions of passes (or never end past 2^53).
+  std::string hugeXml = kFontXml;
+  hugeXml.replace(hugeXml.find("size=\"10\""), 9, "size=\"1e10\"");
+  Ref<BitmapFont> normal = makeFont(), huge = makeFont(hugeXml.c_str());
+  struct Case {
+    Ref<BitmapFont> font;
+    double fontSize, scale;
+  };
+  const std::vector<Case> cases = {
+      {normal, 10, 0.8},
+      {normal, 1e12, 0.8},         // 1e12 - k reaches 8, as 10 does
+      {normal, 1e300, 0.3},        // no whole points left to take off: the floor
+      {huge, -1, 8333333333e-10},  // the first whole size at or below 25 / 30 of 1e10
+  };
+  for (const Case& c : cases) {
+    const std::vector<CharLocation>& fit =
+        c.font->arrangeChars(25, 10, "AAA", c.fontSize, "left", "top", true);
+    ASSERT_EQ(fit.size(), 3u) << c.fontSize;
+    EXPECT_DOUBLE_EQ(fit[0].scale, c.scale) << c.fontSize;
+  }
+  // Lines far taller than any box at any size: nothing fits, down to the floor.
+  hugeXml.replace(hugeXml.find("lineHeight=\"10\""), 15, "lineHeight=\"1e25\"");
+  EXPECT_TRUE(makeFont(hugeXml.c_str())->arrangeChars(300, 120, "AAA").empty());
+}
+
 TEST_F(BitmapFontTest, ReportsMissingCharactersAndBrokenXml) {
   host::TraceCapture trace;
   Ref<BitmapFont> font = makeFont();
