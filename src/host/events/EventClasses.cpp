@@ -1,7 +1,8 @@
 // The small native event classes: TimerEvent, ErrorEvent and its kinds,
-// ProgressEvent.
+// ProgressEvent, HTTPStatusEvent.
 #include "host/core/ClassInfo.h"
 #include "host/events/ErrorEvent.h"
+#include "host/events/HTTPStatusEvent.h"
 #include "host/events/ProgressEvent.h"
 #include "host/events/TimerEvent.h"
 
@@ -64,5 +65,18 @@ std::string ProgressEvent::extraFields() const {
   return " bytesLoaded=" + numberToString(mBytesLoaded) +
          " bytesTotal=" + numberToString(mBytesTotal);
 }
+
+HTTPStatusEvent::HTTPStatusEvent(std::string type, bool bubbles, bool cancelable, int32_t status)
+    : Event(std::move(type), bubbles, cancelable), mStatus(status) {}
+
+const ClassInfo& HTTPStatusEvent::staticClassInfo() {
+  static const ClassInfo info("host.events::HTTPStatusEvent", &Event::staticClassInfo());
+  return info;
+}
+const ClassInfo& HTTPStatusEvent::classInfo() const { return staticClassInfo(); }
+Ref<Event> HTTPStatusEvent::clone() const {
+  return make<HTTPStatusEvent>(type(), bubbles(), cancelable(), mStatus);
+}
+std::string HTTPStatusEvent::extraFields() const { return " status=" + std::to_string(mStatus); }
 
 }  // namespace host::events

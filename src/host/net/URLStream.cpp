@@ -5,6 +5,7 @@
 #include "host/core/ClassInfo.h"
 #include "host/core/RuntimeErrors.h"
 #include "host/events/Event.h"
+#include "host/events/HTTPStatusEvent.h"
 #include "host/events/ProgressEvent.h"
 #include "host/net/FileSource.h"
 #include "host/runtime/RunLoop.h"
@@ -39,6 +40,10 @@ void URLStream::load(const Ref<URLRequest>& request) {
         self->mPendingBytes = std::move(source.bytes);
         self->mDelivered = 0;
         self->dispatchEvent(make<events::Event>(std::string(events::Event::OPEN)));
+        if (self->mConnected) {
+          self->dispatchEvent(make<events::HTTPStatusEvent>(
+              std::string(events::HTTPStatusEvent::HTTP_STATUS), false, false, 0));
+        }
         if (self->mConnected) self->deliver();
       });
 }

@@ -1,5 +1,6 @@
-// Reads a file of the application folder as it arrives: from the frame after `load`, each frame
-// appends up to CHUNK_SIZE bytes and dispatches "progress"; the bytes can be read at once
+// Reads a file of the application folder as it arrives: in the frame after `load`, "open" and
+// "httpStatus" (status 0: a file has no server), then each frame appends up to CHUNK_SIZE bytes
+// and dispatches "progress"; the bytes can be read at once
 // (`bytesAvailable`, the read methods). After the last part comes "complete". A location that
 // leads out of the folder ends in "securityError", a missing or unreadable file in "ioError";
 // exactly one of the three ends a load. The run loop keeps a stream alive while it loads.

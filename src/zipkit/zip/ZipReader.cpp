@@ -6,6 +6,7 @@
 #include "host/core/Error.h"
 #include "host/core/RuntimeErrors.h"
 #include "host/events/ErrorEvent.h"
+#include "host/events/HTTPStatusEvent.h"
 #include "host/events/ProgressEvent.h"
 #include "zipkit/zip/ZipErrorEvent.h"
 #include "zipkit/zip/ZipEvent.h"
@@ -227,6 +228,8 @@ void ZipReader::addEventHandlers() {
   using host::events::Event;
   mUrlStream->addEventListener(Event::COMPLETE, host::Function(this, &ZipReader::defaultHandler));
   mUrlStream->addEventListener(Event::OPEN, host::Function(this, &ZipReader::defaultHandler));
+  mUrlStream->addEventListener(host::events::HTTPStatusEvent::HTTP_STATUS,
+                               host::Function(this, &ZipReader::defaultHandler));
   mUrlStream->addEventListener(host::events::IOErrorEvent::IO_ERROR,
                                host::Function(this, &ZipReader::defaultErrorHandler));
   mUrlStream->addEventListener(host::events::SecurityErrorEvent::SECURITY_ERROR,
@@ -240,6 +243,8 @@ void ZipReader::removeEventHandlers() {
   mUrlStream->removeEventListener(Event::COMPLETE,
                                   host::Function(this, &ZipReader::defaultHandler));
   mUrlStream->removeEventListener(Event::OPEN, host::Function(this, &ZipReader::defaultHandler));
+  mUrlStream->removeEventListener(host::events::HTTPStatusEvent::HTTP_STATUS,
+                                  host::Function(this, &ZipReader::defaultHandler));
   mUrlStream->removeEventListener(host::events::IOErrorEvent::IO_ERROR,
                                   host::Function(this, &ZipReader::defaultErrorHandler));
   mUrlStream->removeEventListener(host::events::SecurityErrorEvent::SECURITY_ERROR,

@@ -56,9 +56,9 @@ class ZipReader : public host::events::EventDispatcher {
   // A parse is running.
   bool active() const { return mStep != Step::Idle; }
   // Reads an archive of the application folder as it arrives (parsing each chunk); the
-  // stream's "open", "progress" and "complete" are passed on, "ioError" and "securityError"
-  // after the reader closed; a parse failure becomes "parseError" when listened for, else it
-  // is thrown from the progress handling. Nothing while a load runs.
+  // stream's "open", "httpStatus", "progress" and "complete" are passed on, "ioError" and
+  // "securityError" after the reader closed; a parse failure becomes "parseError" when listened
+  // for, else it is thrown from the progress handling. Nothing while a load runs.
   void load(const host::Ref<host::net::URLRequest>& request);
   // Reads a whole archive held in memory (from its start), synchronously.
   // Nothing while a load runs.

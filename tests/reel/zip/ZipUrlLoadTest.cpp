@@ -7,6 +7,7 @@
 
 #include "ZipTestData.h"
 #include "host/events/ErrorEvent.h"
+#include "host/events/HTTPStatusEvent.h"
 #include "host/filesystem/ApplicationFolder.h"
 #include "support/VirtualClock.h"
 #include "zipkit/zip/ZipErrorEvent.h"
@@ -58,6 +59,11 @@ class ZipUrlLoad : public ::testing::Test {
           events.push_back("file:" + static_cast<zipkit::zip::ZipEvent*>(e)->file()->filename());
           if (closeInFirst) reader.close();
         }));
+    reader.addEventListener(Event::OPEN, host::Function([&] { events.push_back("open"); }));
+    reader.addEventListener(host::events::HTTPStatusEvent::HTTP_STATUS,
+                            host::Function([&](host::events::HTTPStatusEvent* e) {
+                              events.push_back("httpStatus " + std::to_string(e->status()));
+                            }));
     for (auto type : {Event::COMPLETE, host::events::IOErrorEvent::IO_ERROR,
                       zipkit::zip::ZipErrorEvent::PARSE_ERROR}) {
       reader.addEventListener(
@@ -78,7 +84,8 @@ class ZipUrlLoad : public ::testing::Test {
 TEST_F(ZipUrlLoad, ParsesAcrossChunks) {
   auto reader = host::make<ZipReader>();
   auto events = run(*reader, "lib.zip", false);
-  EXPECT_EQ(events, (std::vector<std::string>{"file:big.bin", "file:text.txt", "complete"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "httpStatus 0", "file:big.bin",
+                                              "file:text.txt", "complete"}));
   EXPECT_EQ(reeltest::fromByteArray(*reader->getFileByName("big.bin")->content()), big_);
   EXPECT_EQ(reader->getFileByName("text.txt")->content()->length(), 90000u);
   EXPECT_FALSE(reader->active());
@@ -87,7 +94,7 @@ TEST_F(ZipUrlLoad, ParsesAcrossChunks) {
 TEST_F(ZipUrlLoad, CloseInsideFileLoadedStopsAfterThatEntry) {
   auto reader = host::make<ZipReader>();
   auto events = run(*reader, "lib.zip", true);
-  EXPECT_EQ(events, (std::vector<std::string>{"file:big.bin", "complete"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"open", "httpStatus 0", "file:big.bin", "complete"}));
   EXPECT_EQ(reader->getFileCount(), 1u);
 }
 
