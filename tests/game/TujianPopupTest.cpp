@@ -11,6 +11,7 @@
 #include "com/quillmoth/data/NewMosterCollection.h"
 #include "com/quillmoth/data/vo/NewMonsterVo.h"
 #include "com/quillmoth/manager/PopupMgr.h"
+#include "com/quillmoth/ui/newMonster/NewMonsterPanel.h"
 #include "com/quillmoth/ui/tujian/TujianItem.h"
 #include "com/quillmoth/ui/tujian/TujianPopup.h"
 #include "engine/text/TextField.h"
@@ -24,6 +25,7 @@ namespace {
 
 using com::quillmoth::data::vo::NewMonsterVo;
 using com::quillmoth::manager::PopupMgr;
+using com::quillmoth::ui::newMonster::NewMonsterPanel;
 using com::quillmoth::ui::tujian::TujianItem;
 using com::quillmoth::ui::tujian::TujianPopup;
 using host::Ref;
@@ -140,14 +142,29 @@ TEST_F(TujianPopupTest, RecordsSortByTheirLevel) {
   EXPECT_EQ(TujianPopup::sortScores(*vo(4), *vo(4)), 0);
 }
 
-TEST_F(TujianPopupTest, LockedEntriesTakeNoTouchAndTheCloseButtonCloses) {
+TEST_F(TujianPopupTest, AnUnlockedEntryOpensTheMonsterCardAboveTheHandbook) {
   records(4);
   Ref<TujianPopup> popup = open(3);
   ASSERT_TRUE(popup);
   const std::vector<Ref<TujianItem>> shown = entries(*popup);
+  // A locked entry takes no touch.
   tap(*shown[3]);
   frames(5);
   EXPECT_EQ(PopupMgr::dialogs.size(), 1u);
+
+  tap(*find(*shown[1], "_itemImg"));
+  Ref<NewMonsterPanel> card;
+  ASSERT_TRUE(runUntil([&] {
+    card = top<NewMonsterPanel>();
+    return card && card->touchable();
+  }));
+  EXPECT_EQ(card->_newMonsterVo, shown[1]->itemVo);
+  EXPECT_FALSE(card->_isTitle);
+  EXPECT_FALSE(find(*card, "_titleImg"));
+  tap(*find(*card, "_btnOk"));
+  ASSERT_TRUE(runUntil([&] { return PopupMgr::dialogs.size() == 1; }));
+  EXPECT_EQ(top<TujianPopup>(), popup);
+
   tap(*find(*popup, "_btnClose"));
   EXPECT_TRUE(runUntil([&] { return PopupMgr::dialogs.empty(); }));
   EXPECT_FALSE(popup->parent());

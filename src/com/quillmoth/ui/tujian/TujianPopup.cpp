@@ -9,6 +9,7 @@
 #include "com/quillmoth/data/BaseConfig.h"
 #include "com/quillmoth/data/NewMosterCollection.h"
 #include "com/quillmoth/data/vo/NewMonsterVo.h"
+#include "com/quillmoth/ui/newMonster/NewMonsterPanel.h"
 #include "com/quillmoth/ui/tujian/TujianItem.h"
 #include "com/quillmoth/utils/Logger.h"
 #include "engine/events/Touch.h"
@@ -26,6 +27,7 @@
 namespace com::quillmoth::ui::tujian {
 
 using data::vo::NewMonsterVo;
+using engine::display::DisplayObject;
 using host::Ref;
 using host::Value;
 using tovan::engine::sym::display::SymImage;
@@ -134,8 +136,14 @@ void TujianPopup::onTouch(engine::events::TouchEvent* e) {
     removeFromParent(true);
   } else if (image->name() == "_itemImg") {
     host::traceLine("=================");
-    // The monster card of the entry opens here, above the handbook, once the card is part of
-    // the game.
+    // The entry is the nearest one above the image, however deep the image sits.
+    for (DisplayObject* up = image->parent(); up; up = up->parent()) {
+      if (auto* entry = dynamic_cast<TujianItem*>(up)) {
+        if (entry->itemVo)
+          host::make<newMonster::NewMonsterPanel>(entry->itemVo, host::Function(), false);
+        break;
+      }
+    }
   }
 }
 
