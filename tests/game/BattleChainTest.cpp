@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "BattleScreen.h"
+#include "com/quillmoth/components/utils/HashMap.h"
 #include "com/quillmoth/data/vo/SkillVo.h"
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/ui/common/BulletImage.h"
+#include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
 #include "com/quillmoth/ui/game/GameSingle_a.h"
 #include "com/quillmoth/ui/game/HeroGrid.h"
@@ -24,9 +26,12 @@
 #include "host/runtime/NativeInput.h"
 #include "reel/display/Movie.h"
 #include "support/Golden.h"
+#include "tovan/util/LSOManager.h"
 
 namespace {
 
+using com::quillmoth::components::utils::HashMap;
+using com::quillmoth::ui::common::EnemyUnit;
 using com::quillmoth::ui::common::UnitMc;
 using com::quillmoth::ui::game::GameSingle_a;
 using com::quillmoth::ui::game::HeroGrid;
@@ -55,6 +60,22 @@ class BattleChainTest : public testsupport::BattleScreenTest {
   void drag(const Cells& path) {
     down(path.front());
     for (size_t i = 1; i < path.size(); ++i) moveTo(path[i]);
+  }
+  // A plain soldier (id 1) standing in `column` at y 300, placed as a wave places it.
+  Ref<EnemyUnit> enemyAt(int column) {
+    Ref<EnemyUnit> enemy = EnemyUnit::create(1);
+    if (!enemy) return enemy;
+    enemy->setLow(column);
+    scene->addEnemy(enemy, column * 80 + 40, 300);
+    return enemy;
+  }
+  // Fires a chain of kind 9 along row 4 from column 0 to column 2: its bullet flies up column 2.
+  // Answers the bullet's worth.
+  double fireUpColumnTwo() {
+    layGrid({{{0, 4}, 9}, {{1, 4}, 9}, {{2, 4}, 9}});
+    drag({{0, 4}, {1, 4}, {2, 4}});
+    up({2, 4});
+    return 3.0 * grid->heroData()[1]->value;
   }
   Cells chain() const {
     Cells cells;
@@ -268,6 +289,54 @@ TEST_F(BattleChainTest, TwoChainsOfThreeBothShowTheirWordAndBulletsFly) {
   EXPECT_EQ(scene->bulletList()[1]->y(), y - 23);
   frames(40);
   EXPECT_TRUE(scene->bulletList().empty());
+}
+
+TEST_F(BattleChainTest, AFiredBulletHitsTheEnemyOfItsColumnOnce) {
+  openBattle();
+  ASSERT_FALSE(HasFatalFailure());
+  Ref<EnemyUnit> target = enemyAt(2);
+  Ref<EnemyUnit> beside = enemyAt(3);
+  ASSERT_TRUE(target && beside);
+  for (const auto& e : {target, beside}) e->setHp(500);
+  const double worth = fireUpColumnTwo();
+  ASSERT_EQ(scene->bulletList().size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return target->hp() < 500; }, 60));
+  // The bullet is spent on the hit: it leaves before reaching the top.
+  EXPECT_TRUE(scene->bulletList().empty());
+  EXPECT_EQ(target->hp(), 500 - worth);
+  EXPECT_TRUE(target->hitClip());
+  frames(30);
+  EXPECT_EQ(target->hp(), 500 - worth);
+  EXPECT_EQ(beside->hp(), 500);
+}
+
+TEST_F(BattleChainTest, TheChainsElementsAndTheEnemyItsBulletKillsCountTowardHeldTasks) {
+  openBattle();
+  ASSERT_FALSE(HasFatalFailure());
+  auto& dm = DataMgr::get();
+  ASSERT_TRUE(dm.taskGetFormationHM && dm.heroFormationHM && dm.solderFormationHM);
+  dm.taskGetFormationHM->put(20, 0);  // remove 200 elements of kind 9
+  dm.taskGetFormationHM->put(10, 0);  // kill 20 soldiers of id 1
+  const int32_t removed = dm.heroFormationHM->getValue(9).toInt32();
+  const int32_t killed = dm.solderFormationHM->getValue(1).toInt32();
+  const auto storedCount = [](const char* key, int32_t id) {
+    auto counters = HashMap::changeToHashMap(tovan::util::LSOManager::get(key), false);
+    return counters ? counters->getValue(id).toInt32() : -1;
+  };
+  Ref<EnemyUnit> enemy = enemyAt(2);
+  ASSERT_TRUE(enemy);
+  enemy->setHp(3.0 * grid->heroData()[1]->value);
+
+  fireUpColumnTwo();
+  EXPECT_EQ(dm.heroFormationHM->getValue(9).toInt32(), removed + 3);
+  EXPECT_EQ(storedCount("heroFormation", 9), removed + 3);
+  ASSERT_TRUE(runUntil([&] { return enemy->status() == EnemyUnit::STATUS_DEAD; }, 60));
+  EXPECT_EQ(dm.solderFormationHM->getValue(1).toInt32(), killed + 1);
+  EXPECT_EQ(storedCount("solderFormation", 1), killed + 1);
+  // The death plays out and the enemy leaves without being counted again.
+  ASSERT_TRUE(runUntil([&] { return !enemy->parent(); }, 120));
+  EXPECT_EQ(dm.solderFormationHM->getValue(1).toInt32(), killed + 1);
+  EXPECT_EQ(dm.taskGetFormationHM->getValue(10).toInt32(), 0);
 }
 
 TEST_F(BattleChainTest, AnElementStillRisingMayJoinAtItsNewCell) {
