@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,11 +44,14 @@
 #include "engine/utils/AssetManager.h"
 #include "host/core/Math.h"
 #include "host/core/PlainObject.h"
+#include "host/core/Trace.h"
 #include "host/ext/FakeServices.h"
 #include "host/ext/Services.h"
+#include "host/filesystem/ApplicationFolder.h"
 #include "host/media/Sound.h"
 #include "reel/display/Movie.h"
 #include "support/Golden.h"
+#include "support/TempFolder.h"
 #include "support/WavData.h"
 #include "tovan/engine/sym/display/SymImage.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
@@ -148,26 +153,6 @@ class BattlePopupsTest : public maptest::MapScreenTest {
     DataMgr::get().currSelectedNode = level;
   }
 
-  using MapScreenTest::tap;
-  // The one visible object of that name on the stage: the stage's hit test at its centre must
-  // answer it (or a child of it); then a tap there and frames until things settle.
-  void tap(const std::string& name, int settle = 20) {
-    std::vector<Ref<DisplayObject>> all;
-    collect(*engine->stage(), name, all);
-    std::vector<Ref<DisplayObject>> visible;
-    for (const auto& o : all)
-      if (shown(o.get())) visible.push_back(o);
-    ASSERT_EQ(visible.size(), 1u) << name;
-    const host::geom::Rectangle r = visible[0]->getBounds(engine->stage());
-    const host::geom::Point centre(r.x + r.width / 2, r.y + r.height / 2);
-    Ref<DisplayObject> hit = engine->stage()->hitTest(centre, true);
-    bool inside = false;
-    for (DisplayObject* o = hit.get(); o; o = o->parent()) inside = inside || o == visible[0].get();
-    ASSERT_TRUE(inside) << name << " is covered by " << (hit ? hit->name() : "nothing") << " "
-                        << (hit ? hit->classInfo().name() : "");
-    tapAt(centre.x, centre.y);
-    frames(settle);
-  }
   bool present(const std::string& name) const {
     std::vector<Ref<DisplayObject>> all;
     collect(*engine->stage(), name, all);
@@ -563,6 +548,39 @@ TEST_F(BattlePopupsTest, ANewChapterClosedBeforeItsStarsArriveLetsThemGo) {
   popup->removeFromParent(true);
   popup = nullptr;
   frames(120);
+  EXPECT_EQ(jugglerCount(), idle);
+}
+
+TEST_F(BattlePopupsTest, ANewChapterWhoseStarsFailToLoadIsLoggedAndWorksWithoutThem) {
+  // The popup's own files in an application folder of their own, its star library broken.
+  namespace fs = std::filesystem;
+  testsupport::TempFolder app;
+  for (const char* folder : {"ani/newChapterPopup", "art_ios/1x/newChapterPopup"}) {
+    const fs::path copy = fs::path(app.path()) / "assets" / folder;
+    fs::create_directories(copy);
+    fs::copy(fs::path(HK_ASSETS_DIR) / folder, copy);
+  }
+  std::ofstream(fs::path(app.path()) / "assets/ani/newChapterPopup/star.zip") << "no archive";
+  host::filesystem::ApplicationFolder::setPath(app.path());
+
+  play(15, 16);
+  const size_t idle = jugglerCount();
+  host::TraceCapture trace;
+  host::make<game::NewChapterPopup>(false);
+  auto popup = waitFor<game::NewChapterPopup>();
+  ASSERT_TRUE(popup);
+  frames(60);
+  bool logged = false;
+  for (const auto& line : trace.lines())
+    logged |= line.rfind("error: timeline library failed,star,", 0) == 0;
+  EXPECT_TRUE(logged) << trace.text();
+  for (int i = 0; i < popup->numChildren(); ++i)
+    EXPECT_FALSE(dynamic_cast<reel::display::Movie*>(popup->getChildAt(i).get()));
+  EXPECT_EQ(popup->caidaiVec.size(), 2u);
+  sScenes.clear();
+  tap("_btnGo");
+  EXPECT_EQ(sScenes, Strings{"screenChapter"});
+  EXPECT_FALSE(openDialog<game::NewChapterPopup>());
   EXPECT_EQ(jugglerCount(), idle);
 }
 

@@ -1,6 +1,7 @@
 #include "MapScreens.h"
 
 #include <filesystem>
+#include <optional>
 
 #include "Assets.h"
 #include "com/quillmoth/components/sound/SoundManager.h"
@@ -19,6 +20,7 @@
 #include "host/filesystem/File.h"
 #include "host/gpu/GpuDriver.h"
 #include "host/runtime/RunLoop.h"
+#include "support/GameScreen.h"
 #include "tovan/engine/sym/Sym.h"
 #include "tovan/engine/sym/SymAssetManager.h"
 
@@ -149,6 +151,15 @@ bool MapScreenTest::runUntil(const std::function<bool()>& done, int maxFrames) {
 void MapScreenTest::tap(const DisplayObject& object) {
   const host::geom::Rectangle r = object.getBounds(engine->stage());
   tapAt(r.x + r.width / 2, r.y + r.height / 2);
+}
+
+void MapScreenTest::tap(const std::string& path, int settle) {
+  host::Ref<DisplayObject> object = testsupport::findShown(*engine->stage(), path);
+  ASSERT_TRUE(object);
+  const std::optional<host::geom::Point> centre = testsupport::touchPoint(*object);
+  ASSERT_TRUE(centre);
+  tapAt(centre->x, centre->y);
+  frames(settle);
 }
 
 void MapScreenTest::tapAt(double x, double y) {

@@ -46,6 +46,9 @@ class MapScreenTest : public testing::Test {
   bool runUntil(const std::function<bool()>& done, int maxFrames = 300);
   // A tap (press and release in one frame, then one more frame) on the centre of the object.
   void tap(const engine::display::DisplayObject& object);
+  // A tap on the one visible object `path` names, where the stage's hit test answers it
+  // (testsupport::findShown, touchPoint), then `settle` frames. Fails the test otherwise.
+  void tap(const std::string& path, int settle = 20);
   void tapAt(double x, double y);
   // A finger down at the first point, moved a frame at a time through the others, up at the last.
   void drag(std::initializer_list<std::pair<double, double>> points);

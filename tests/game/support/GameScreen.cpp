@@ -175,17 +175,12 @@ void GameScreenTest::tapNative(const std::string& name) {
   tapAt(r.x + r.width / 2, r.y + r.height / 2);
 }
 
-host::Ref<EngineObject> GameScreenTest::find(const std::string& path) {
-  engine::core::Engine* engine = game ? game->mEngine().get() : nullptr;
-  if (!engine || !engine->stage()) {
-    ADD_FAILURE() << "no engine stage to find " << path << " on";
-    return nullptr;
-  }
+host::Ref<EngineObject> findShown(EngineObject& root, const std::string& path) {
   std::vector<std::string> parts = splitPath(path);
   const std::string name = parts.back();
   parts.pop_back();
   std::vector<host::Ref<EngineObject>> named;
-  collect(host::Ref<EngineObject>(engine->stage()), name, named);
+  collect(host::Ref<EngineObject>(&root), name, named);
   std::vector<host::Ref<EngineObject>> found;
   for (const auto& object : named) {
     if (shownOnStage(*object) && insideNamed(*object, parts)) found.push_back(object);
@@ -199,25 +194,43 @@ host::Ref<EngineObject> GameScreenTest::find(const std::string& path) {
   return nullptr;
 }
 
+std::optional<host::geom::Point> touchPoint(const EngineObject& object) {
+  engine::display::Stage* stage = object.stage();
+  if (!stage) {
+    ADD_FAILURE() << describe(object) << " is not on a stage";
+    return std::nullopt;
+  }
+  const host::geom::Rectangle r = object.getBounds(stage);
+  const host::geom::Point centre(r.x + r.width / 2, r.y + r.height / 2);
+  host::Ref<EngineObject> hit = stage->hitTest(centre, true);
+  const EngineObject* o = hit.get();
+  while (o && o != &object) o = o->parent();
+  if (o) return centre;
+  ADD_FAILURE() << "a tap on " << describe(object) << " at (" << centre.x << ", " << centre.y
+                << ") would reach " << (hit ? describe(*hit) : std::string("nothing"));
+  return std::nullopt;
+}
+
+host::Ref<EngineObject> GameScreenTest::find(const std::string& path) {
+  engine::core::Engine* engine = game ? game->mEngine().get() : nullptr;
+  if (!engine || !engine->stage()) {
+    ADD_FAILURE() << "no engine stage to find " << path << " on";
+    return nullptr;
+  }
+  return findShown(*engine->stage(), path);
+}
+
 bool GameScreenTest::tap(const std::string& path) {
   host::Ref<EngineObject> object = find(path);
   if (!object) return false;
-  engine::core::Engine& engine = *game->mEngine();
-  engine::display::Stage& stage = *engine.stage();
-  const host::geom::Rectangle r = object->getBounds(&stage);
-  const host::geom::Point centre(r.x + r.width / 2, r.y + r.height / 2);
-  host::Ref<EngineObject> hit = stage.hitTest(centre, true);
-  const EngineObject* o = hit.get();
-  while (o && o != object.get()) o = o->parent();
-  if (!o) {
-    ADD_FAILURE() << "a tap on " << path << " at (" << centre.x << ", " << centre.y
-                  << ") would reach " << (hit ? describe(*hit) : std::string("nothing"));
-    return false;
-  }
+  const std::optional<host::geom::Point> centre = touchPoint(*object);
+  if (!centre) return false;
   // From the engine's stage to the native stage, through the view port.
+  engine::core::Engine& engine = *game->mEngine();
+  const engine::display::Stage& stage = *engine.stage();
   const host::geom::Rectangle& port = engine.viewPort();
-  tapAt(port.x + centre.x * port.width / stage.stageWidth(),
-        port.y + centre.y * port.height / stage.stageHeight());
+  tapAt(port.x + centre->x * port.width / stage.stageWidth(),
+        port.y + centre->y * port.height / stage.stageHeight());
   return settle();
 }
 

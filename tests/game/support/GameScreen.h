@@ -15,12 +15,14 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "GameStart.h"
 #include "host/core/Value.h"
+#include "host/geom/Point.h"
 #include "host/runtime/StageDriver.h"
 #include "support/TempFolder.h"
 
@@ -32,6 +34,17 @@ class DisplayObject;
 }
 
 namespace testsupport {
+
+// The one visible object below `root` (on a stage) that `path` names: its own name last, before
+// it names of its containers from the outside in, each one further in than the one before
+// ("shop/_btnClose" where a name repeats). Null with a test failure naming what was found when
+// there is none or more than one.
+host::Ref<engine::display::DisplayObject> findShown(engine::display::DisplayObject& root,
+                                                    const std::string& path);
+// The centre of the object's bounds on its stage, once the stage's hit test there answers the
+// object or one of its children. Nothing, with a test failure naming what would take the touch,
+// otherwise.
+std::optional<host::geom::Point> touchPoint(const engine::display::DisplayObject& object);
 
 // A ZIP archive of the files (name, content), made with the project's ZIP writer.
 host::Ref<host::utils::ByteArray> archiveOf(
@@ -56,14 +69,11 @@ class GameScreenTest : public testing::Test {
   void tapNative(const std::string& name);
   host::Ref<host::display::DisplayObject> nativeChild(const std::string& name) const;
 
-  // The one visible object of the engine's display list that `path` names: its own name last,
-  // before it names of its containers from the outside in, each one further in than the one
-  // before ("shop/_btnClose" where a name repeats). Null with a test failure naming what was
-  // found when there is none or more than one.
+  // The one visible object of the engine's display list that `path` names (findShown above).
   host::Ref<engine::display::DisplayObject> find(const std::string& path);
-  // Taps the object `path` finds (above) at the centre of its bounds once the stage's hit test
-  // there answers it or one of its children, then runs until all settles (below). False, with
-  // a test failure, when the object is not found or something else takes the touch.
+  // Taps the object `path` finds at its touch point (above), then runs until all settles
+  // (below). False, with a test failure, when the object is not found or something else takes
+  // the touch.
   bool tap(const std::string& path);
   // Runs frames until the screen settles: for half a second no object came or went, changed
   // its name, visibility or touchability, and no loading overlay showed. Endless animations
