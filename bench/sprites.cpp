@@ -300,6 +300,7 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
            const host::ClassInfo& rootClass = SpritesRoot::staticClassInfo()) {
   using host::runtime::RunLoop;
   auto recorder = std::make_shared<host::gpu::GpuRecorder>();
+  recorder->setKeepCalls(false);  // counting only: a log would grow (and allocate) every frame
   host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(recorder, inner));
 
   Workload workload{makeSprites(n)};
@@ -317,6 +318,7 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
   engine->start();
 
   Result result;
+  result.frameMs.reserve(static_cast<size_t>(measuredFrames));  // the record itself counts none
   int drawsBefore = 0;
   uint64_t allocationsBefore = 0;
   double lastReport = nowMs();

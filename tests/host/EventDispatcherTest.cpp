@@ -252,5 +252,35 @@ TEST(EventDispatcherTest, EnterFrameReachesListeningDispatchersInRegistrationOrd
   EXPECT_EQ(log, (Log{"b2", "b", "a"}));
 }
 
+// One listener keeps its event, another stops its propagation: every other dispatcher still
+// gets an event of its own, untouched by those.
+TEST(EventDispatcherTest, EnterFrameDispatchesNeverShareAKeptOrStoppedEvent) {
+  testsupport::VirtualClock clock;
+  auto a = make<EventDispatcher>();
+  auto b = make<EventDispatcher>();
+  auto c = make<EventDispatcher>();
+  Ref<Event> kept;
+  Log log;
+  auto look = [&](EventDispatcher* self, const char* name, bool keep, bool stop) {
+    return Function([&log, &kept, self, name, keep, stop](Event* e) {
+      log.push_back(std::string(name) + (e->target() == self ? "" : " wrong target") +
+                    (e->propagationStopped() ? " stopped" : ""));
+      if (stop) e->stopPropagation();
+      if (keep) kept = e;
+    });
+  };
+  a->addEventListener(Event::ENTER_FRAME, look(a.get(), "a", true, false));
+  b->addEventListener(Event::ENTER_FRAME, look(b.get(), "b", false, true));
+  c->addEventListener(Event::ENTER_FRAME, look(c.get(), "c", false, false));
+  clock.step();
+  ASSERT_TRUE(kept);
+  const Event* first = kept.get();
+  clock.step();
+  EXPECT_EQ(log, (Log{"a", "b", "c", "a", "b", "c"}));
+  EXPECT_NE(kept.get(), first);
+  EXPECT_EQ(kept->target(), a.get());  // a kept event stays as its dispatch left it
+  EXPECT_EQ(kept->eventPhase(), EventPhase::AT_TARGET);
+}
+
 }  // namespace
 }  // namespace host::events

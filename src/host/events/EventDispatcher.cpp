@@ -18,6 +18,46 @@ std::vector<Weak<EventDispatcher>>& enterFrameDispatchers() {
 
 bool isEnterFrame(std::string_view type) { return type == Event::ENTER_FRAME; }
 
+// A list lent to one dispatch and taken back with its storage when the dispatch ends, so that
+// steady frames allocate nothing; a dispatch nested in a listener borrows another.
+template <typename T>
+class ScratchList {
+ public:
+  ScratchList() {
+    std::vector<std::vector<T>>& spare = spares();
+    if (!spare.empty()) {
+      mList = std::move(spare.back());
+      spare.pop_back();
+    }
+  }
+  ~ScratchList() {
+    mList.clear();
+    spares().push_back(std::move(mList));
+  }
+  ScratchList(const ScratchList&) = delete;
+  ScratchList& operator=(const ScratchList&) = delete;
+
+  std::vector<T>& list() { return mList; }
+
+ private:
+  // Never destroyed: a destructor run at exit may still dispatch.
+  static std::vector<std::vector<T>>& spares() {
+    static auto* lists = new std::vector<std::vector<T>>();
+    return *lists;
+  }
+  std::vector<T> mList;
+};
+
+// The "enterFrame" event handed to the next dispatcher. One event serves every dispatch that
+// left nothing behind; one that a listener kept (or whose propagation it stopped) stays as it
+// is and a fresh event takes its place, as if each dispatch had made its own.
+Ref<Event>& enterFrameEvent() {
+  static Ref<Event> event;
+  if (!event || event->refCount() != 1 || event->target() != nullptr || event->propagationStopped())
+    event = make<Event>(std::string(Event::ENTER_FRAME));
+  return event;
+}
+
 }  // namespace
 
 EventDispatcher::EventDispatcher(Object* target) : mTarget(target), mHasTarget(target != nullptr) {}
@@ -108,7 +148,8 @@ void EventDispatcher::invoke(Event& event, bool capture) {
   ListenerList* list = listFor(event.type());
   if (!list || list->listeners.empty()) return;
   // The snapshot: later additions and removals do not change this dispatch.
-  std::vector<Function> snapshot;
+  ScratchList<Function> scratch;
+  std::vector<Function>& snapshot = scratch.list();
   snapshot.reserve(list->listeners.size());
   bool expired = false;
   for (const Listener& l : list->listeners) {
@@ -162,12 +203,19 @@ bool EventDispatcher::dispatchEvent(const Ref<Event>& given) {
 void EventDispatcher::broadcastEnterFrame() {
   auto& all = enterFrameDispatchers();
   std::erase_if(all, [](const Weak<EventDispatcher>& w) { return w.expired(); });
-  std::vector<Ref<EventDispatcher>> targets;
+  ScratchList<Ref<EventDispatcher>> scratch;
+  std::vector<Ref<EventDispatcher>>& targets = scratch.list();
   targets.reserve(all.size());
   for (const Weak<EventDispatcher>& w : all) targets.push_back(w.lock());
   for (const Ref<EventDispatcher>& d : targets) {
     if (d && d->hasEventListener(Event::ENTER_FRAME)) {
-      d->dispatchEvent(make<Event>(std::string(Event::ENTER_FRAME)));
+      const Ref<Event> event = enterFrameEvent();
+      d->dispatchEvent(event);
+      // Nobody kept it: ready for the next dispatcher.
+      if (event->refCount() == 2) {
+        event->setTarget(nullptr);
+        event->setEventPhase(0);
+      }
     }
   }
 }

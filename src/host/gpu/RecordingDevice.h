@@ -1,7 +1,8 @@
 // The recording decorator for unit tests: a RecordingDevice forwards every call to
 // the device it wraps (a GlDevice or a NullDevice) and reports it to a GpuRecorder,
-// which counts calls by operation name, keeps a readable log, can make the devices
-// report a software renderer and can simulate the loss of the newest device.
+// which counts calls by operation name, keeps a readable log (unless told not to), can
+// make the devices report a software renderer and can simulate the loss of the newest
+// device.
 // Injected profile failures are the recorder's too; RecordingDriver consults them.
 #pragma once
 
@@ -9,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/gpu/GpuDevice.h"
@@ -24,6 +26,10 @@ class GpuRecorder {
   // One line per call: the operation name, then its arguments separated by blanks.
   const std::vector<std::string>& calls() const { return calls_; }
   void clearCalls();
+  // Off: calls are still counted, but no line is formatted or kept, so a long run (a
+  // benchmark) neither grows the log nor allocates per call. On by default.
+  void setKeepCalls(bool keep) { keepCalls_ = keep; }
+  bool keepsCalls() const { return keepCalls_; }
 
   // Requests for this profile fail as if the device did not offer it.
   void failProfile(const std::string& profile) { failedProfiles_.insert(profile); }
@@ -40,6 +46,7 @@ class GpuRecorder {
 
   // internal:
   void record(std::string line);
+  void countCall(std::string_view operation);
   void attach(RecordingDevice* device);
   void detach(RecordingDevice* device);
 
@@ -49,6 +56,7 @@ class GpuRecorder {
   std::set<std::string> failedProfiles_;
   std::vector<RecordingDevice*> live_;
   bool software_ = false;
+  bool keepCalls_ = true;
   int created_ = 0;
 };
 

@@ -352,6 +352,17 @@ TEST(GpuContextTest, TheRecorderCountsCallsAndReportsASoftwareRenderer) {
   EXPECT_EQ(recorder->count("clear"), 2);
   EXPECT_EQ(recorder->count("present"), 1);
   EXPECT_EQ(recorder->calls()[1], "setBlendFactors one oneMinusSourceAlpha");
+
+  // Without its log it goes on counting every call, formatted or not.
+  recorder->setKeepCalls(false);
+  const size_t lines = recorder->calls().size();
+  context->clear();
+  context->setScissorRectangle(nullptr);
+  context->present();
+  EXPECT_EQ(recorder->count("clear"), 3);
+  EXPECT_EQ(recorder->count("setScissorRectangle"), 1);
+  EXPECT_EQ(recorder->count("present"), 2);
+  EXPECT_EQ(recorder->calls().size(), lines);
 }
 
 }  // namespace
