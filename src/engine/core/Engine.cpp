@@ -731,7 +731,9 @@ void Engine::makeCurrent() { sCurrent = this; }
 
 host::gpu::GpuContext* Engine::context() const { return mContext.get(); }
 
-bool Engine::contextValid() const { return mContext && mContext->driverInfo() != kDisposed; }
+// The context reads "Disposed" exactly when it is no longer usable; asked every frame, so without
+// building the driver text.
+bool Engine::contextValid() const { return mContext && mContext->usable(); }
 
 host::PlainObject& Engine::contextData() const {
   if (!mGpuSurface) return *mOwnContextData;
