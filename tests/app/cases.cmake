@@ -69,6 +69,14 @@ add_test(NAME app.cli.runs_repeat_exactly
           _ ${out} env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless
           --input ${fixtures}/start.txt --seed 7 --now 1797508800)
 
+# The whole tutorial of a new player, twice with one seed on fresh stores: the same trace, the
+# same picture of exercise 4 and of the chapter map it ends on; the next start from that store
+# opens the map, the lesson being stored as finished.
+add_test(NAME app.cli.tutorial_played_whole
+  COMMAND bash -c [[out=$1; script=$2; done=$3; shift 3; for i in 1 2; do rm -rf "$out/lesson$i"; mkdir -p "$out/lesson$i" && cd "$out/lesson$i" && "$@" --input "$script" --data-dir data --screenshot end.png > trace.txt 2>/dev/null || { echo "run $i failed"; cat trace.txt; exit 1; }; done; cd "$out"; cmp lesson1/trace.txt lesson2/trace.txt && cmp lesson1/exercise4.png lesson2/exercise4.png && cmp lesson1/end.png lesson2/end.png && grep -q "scene screenChapter" lesson1/trace.txt && "$@" --input "$done" --data-dir lesson1/data > /dev/null 2>&1]]
+          _ ${out} ${fixtures}/tutorial.txt ${fixtures}/tutorial_done.txt
+          env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless --seed 7 --now 1797508800)
+
 # The services' settings and the choice of services.
 app_case(services_unknown 2 "--services needs default or fake, not 'real'" ARGS --services real)
 app_case(settings_missing 2 "cannot read the settings file .*missing.json': No such file"

@@ -1,15 +1,20 @@
 // The tutorial battle in the running game, headless: a new player's tap on the splash opens it;
 // taps walk the talks, never the exercises; each exercise opens its own cells of the 7-row grid
 // with its hand clip; the skip image leaves for the chapter map without saving; the last talk
-// leaves saving "tutorial1" = true; a pause shows the dim and holds the refill.
+// leaves saving "tutorial1" = true; a pause shows the dim and holds the refill. The exercises
+// are played with dragged chains: the lesson's hits on the enemies standing at y 240, misses and
+// refills, exercise 2's chain of two; golden images of a talk and of exercise 4.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "com/quillmoth/data/vo/SoliderVo.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/manager/SceneMgr.h"
+#include "com/quillmoth/ui/common/BulletImage.h"
+#include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
 #include "com/quillmoth/ui/game/HeroGrid.h"
 #include "com/quillmoth/ui/tutorial/TutorialViews.h"
@@ -17,16 +22,22 @@
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
 #include "engine/text/TextField.h"
+#include "host/runtime/NativeInput.h"
 #include "support/GameScreen.h"
+#include "support/Golden.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
 #include "tovan/util/LSOManager.h"
 
 namespace {
 
 using com::quillmoth::manager::SceneMgr;
+using com::quillmoth::ui::common::EnemyUnit;
 using com::quillmoth::ui::tutorial::TutorialViews;
 using engine::display::DisplayObject;
 using engine::display::DisplayObjectContainer;
+// A grid cell as (column, row).
+using Cell = std::pair<int, int>;
+using Cells = std::vector<Cell>;
 
 class TutorialTest : public testsupport::GameScreenTest {
  protected:
@@ -69,6 +80,53 @@ class TutorialTest : public testsupport::GameScreenTest {
     }
     return nullptr;
   }
+  // A finger pressed on the first cell, moved over the others in turn and lifted on the last.
+  void chain(const Cells& path) {
+    const auto x = [](const Cell& c) { return c.first * 80 + 40.0; };
+    const auto y = [](const Cell& c) { return c.second * 80 + 552 + 40.0; };
+    driver->input().mouseButton(true, x(path.front()), y(path.front()));
+    frames(1);
+    for (size_t i = 1; i < path.size(); ++i) {
+      driver->input().mouseMove(x(path[i]), y(path[i]));
+      frames(1);
+    }
+    driver->input().mouseButton(false, x(path.back()), y(path.back()));
+    frames(1);
+  }
+  // Taps through the talks up to the exercise's step.
+  void toExercise(int exercise) {
+    openTutorial();
+    TutorialViews* t = scene();
+    ASSERT_NE(t, nullptr);
+    static const Cells kills[] = {
+        {{4, 0}, {4, 1}, {4, 2}}, {{4, 0}, {4, 1}}, {{4, 1}, {4, 2}, {3, 3}}};
+    tapField();
+    tapField();
+    for (int n = 1; n < exercise; ++n) {
+      ASSERT_TRUE(t->isPlaying());
+      chain(kills[n - 1]);
+      ASSERT_TRUE(runUntil([&] { return !t->isPlaying(); }, 120)) << "exercise " << n;
+      tapField();
+      tapField();
+    }
+    ASSERT_EQ(t->tutorialStep(), exercise);
+    ASSERT_TRUE(t->isPlaying());
+    settled(*t);
+  }
+  // Waits until every open cell holds an element in its place that a finger can press.
+  void settled(const TutorialViews& t) {
+    ASSERT_TRUE(runUntil(
+        [&] {
+          for (const std::string& key : TutorialViews::openCells(t.tutorialStep())) {
+            const int c = key[0] - '0', r = key[2] - '0';
+            auto* cell = t.grid()->at(r, c);
+            if (!cell || cell->y() != r * 80 + 552 || !cell->touchable()) return false;
+          }
+          return true;
+        },
+        120));
+  }
+  static double recordHp(const EnemyUnit& enemy) { return enemy.baseData()->hp; }
   // Each cell is open (shown and free) exactly when the exercise lists it.
   static void expectOpenCells(const TutorialViews& t, int exercise) {
     const auto& open = TutorialViews::openCells(exercise);
@@ -237,6 +295,153 @@ TEST_F(TutorialTest, APauseShowsTheDimAndHoldsTheRefillUntilPlayResumes) {
   EXPECT_EQ(grid->at(0, 4)->type, grid->at(1, 4)->type);
   EXPECT_TRUE(grid->at(0, 3)->blocked());
   EXPECT_FALSE(grid->at(0, 3)->image()->visible());
+}
+
+TEST_F(TutorialTest, ExerciseOnesChainKillsTheEnemyStandingInItsColumnAtOnce) {
+  toExercise(1);
+  ASSERT_FALSE(HasFatalFailure());
+  TutorialViews* t = scene();
+  ASSERT_EQ(t->enemyList().size(), 1u);
+  host::Ref<EnemyUnit> enemy = t->enemyList()[0];
+  EXPECT_EQ(enemy->column(), 4);
+  EXPECT_EQ(enemy->x(), 360);
+  // It walks in place: however long the lesson waits, it stays at y 240.
+  frames(60);
+  EXPECT_EQ(enemy->y(), 240);
+  EXPECT_EQ(enemy->status(), EnemyUnit::STATUS_WALK);
+
+  chain({{4, 0}, {4, 1}, {4, 2}});
+  ASSERT_EQ(t->bulletList().size(), 1u);
+  host::Ref<com::quillmoth::ui::common::BulletImage> bullet = t->bulletList()[0];
+  EXPECT_EQ(bullet->column(), 4);
+  const double start = bullet->y();
+  frames(1);
+  EXPECT_EQ(bullet->y(), start - TutorialViews::BULLET_SPEED);
+  ASSERT_TRUE(runUntil([&] { return t->talkStep() == 4; }, 120));
+  EXPECT_EQ(enemy->hp(), 0);
+  EXPECT_TRUE(t->enemyList().empty());
+  EXPECT_TRUE(t->bulletList().empty());
+  EXPECT_EQ(t->tutorialStep(), 2);
+  EXPECT_EQ(t->roleTxt()->text(), TutorialViews::talkTexts()[3]);
+  EXPECT_TRUE(t->dim()->visible());
+}
+
+// A chain of two outside exercise 2 fires nothing; its cells refill with free elements of the
+// lesson's kind, one per column and frame, while the closed cells stay blocked and hidden.
+TEST_F(TutorialTest, AChainOfTwoInExerciseOneFiresNothingAndItsCellsRefill) {
+  toExercise(1);
+  ASSERT_FALSE(HasFatalFailure());
+  TutorialViews* t = scene();
+  auto* grid = t->grid();
+  chain({{4, 1}, {4, 2}});
+  EXPECT_TRUE(t->bulletList().empty());
+  EXPECT_EQ(t->talkStep(), 3);
+  EXPECT_EQ(t->enemyList().size(), 1u);
+  // The element left at 4,0 stays: nothing free lies below the gaps to rise into them.
+  ASSERT_NE(grid->at(0, 4), nullptr);
+  settled(*t);
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_FALSE(grid->at(r, 4)->blocked());
+    EXPECT_TRUE(grid->at(r, 4)->image()->visible());
+  }
+  expectOpenCells(*t, 1);
+}
+
+TEST_F(TutorialTest, ExerciseTwoEndsOnAChainOfTwoWithoutABulletAndItsEnemyLives) {
+  toExercise(2);
+  ASSERT_FALSE(HasFatalFailure());
+  TutorialViews* t = scene();
+  ASSERT_EQ(t->enemyList().size(), 1u);
+  host::Ref<EnemyUnit> enemy = t->enemyList()[0];
+  EXPECT_EQ(enemy->column(), 3);
+  EXPECT_EQ(enemy->x(), 280);
+  EXPECT_EQ(enemy->y(), 240);
+  chain({{4, 0}, {4, 1}});
+  // Ended by the release itself: the next talk shows, that same touch passes no talk.
+  EXPECT_EQ(t->talkStep(), 7);
+  EXPECT_EQ(t->tutorialStep(), 3);
+  EXPECT_FALSE(t->isPlaying());
+  EXPECT_TRUE(t->rolePanel()->visible());
+  EXPECT_EQ(t->roleTxt()->text(), TutorialViews::talkTexts()[6]);
+  EXPECT_TRUE(t->bulletList().empty());
+  // Exercise 3's grid already stands under the dim.
+  expectOpenCells(*t, 3);
+  frames(30);
+  ASSERT_EQ(t->enemyList().size(), 1u);
+  EXPECT_EQ(enemy->hp(), recordHp(*enemy));
+}
+
+TEST_F(TutorialTest, ExerciseThreeMissesFromFourOneAndKillsFromThreeThree) {
+  toExercise(3);
+  ASSERT_FALSE(HasFatalFailure());
+  TutorialViews* t = scene();
+  ASSERT_EQ(t->enemyList().size(), 1u);
+  host::Ref<EnemyUnit> enemy = t->enemyList()[0];
+  ASSERT_NE(t->handMc(), nullptr);
+  EXPECT_EQ(t->handMc()->y(), 652);
+
+  // The finger goes back to 4,1 before it lifts: the bullet flies up the empty column 4.
+  chain({{4, 1}, {4, 2}, {3, 3}, {4, 1}});
+  ASSERT_EQ(t->bulletList().size(), 1u);
+  EXPECT_EQ(t->bulletList()[0]->column(), 4);
+  ASSERT_TRUE(runUntil([&] { return t->bulletList().empty(); }, 120));
+  EXPECT_EQ(enemy->hp(), recordHp(*enemy));
+  EXPECT_TRUE(t->isPlaying());
+  EXPECT_EQ(t->talkStep(), 9);
+
+  settled(*t);
+  expectOpenCells(*t, 3);
+  chain({{4, 1}, {4, 2}, {3, 3}});
+  ASSERT_EQ(t->bulletList().size(), 1u);
+  EXPECT_EQ(t->bulletList()[0]->column(), 3);
+  ASSERT_TRUE(runUntil([&] { return t->talkStep() == 10; }, 120));
+  EXPECT_EQ(enemy->hp(), 0);
+  EXPECT_EQ(t->tutorialStep(), 4);
+}
+
+TEST_F(TutorialTest, ExerciseFourTakesASeventhPerShortChainAndAllSevenKill) {
+  toExercise(4);
+  ASSERT_FALSE(HasFatalFailure());
+  TutorialViews* t = scene();
+  ASSERT_EQ(t->enemyList().size(), 1u);
+  host::Ref<EnemyUnit> enemy = t->enemyList()[0];
+  EXPECT_EQ(enemy->column(), 5);
+  EXPECT_EQ(enemy->x(), 440);
+  const double full = recordHp(*enemy);
+
+  chain({{4, 0}, {4, 1}, {4, 2}, {5, 2}, {5, 3}});
+  ASSERT_TRUE(runUntil([&] { return t->bulletList().empty(); }, 120));
+  EXPECT_DOUBLE_EQ(enemy->hp(), full - full / 7);
+  EXPECT_EQ(enemy->hitClip(), nullptr);
+  EXPECT_TRUE(t->isPlaying());
+
+  settled(*t);
+  chain({{4, 0}, {4, 1}, {4, 2}, {5, 1}, {5, 2}, {6, 3}, {5, 3}});
+  ASSERT_TRUE(runUntil([&] { return t->talkStep() == 13; }, 120));
+  EXPECT_EQ(enemy->hp(), 0);
+  EXPECT_EQ(t->roleTxt()->text(), TutorialViews::talkTexts()[12]);
+  tapField();
+  EXPECT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == SceneMgr::SC_CHAPTER; }));
+  EXPECT_EQ(stored("tutorial1"), host::Value(true));
+}
+
+TEST_F(TutorialTest, GoldenTalkAndExerciseFour) {
+  openTutorial();
+  TutorialViews* t = scene();
+  ASSERT_NE(t, nullptr);
+  tapField();  // the second talk: one line of text over the dim
+  frames(2);
+  host::Ref<host::display::BitmapData> talk = driver->screenshot();
+  ASSERT_TRUE(talk);
+  EXPECT_TRUE(testsupport::matchesGolden(*talk, "game", "tutorial_talk", 8));
+  TearDown();
+  SetUp();
+  toExercise(4);
+  ASSERT_FALSE(HasFatalFailure());
+  frames(60);  // the enemy of exercise 3 has played its death and left
+  host::Ref<host::display::BitmapData> exercise = driver->screenshot();
+  ASSERT_TRUE(exercise);
+  EXPECT_TRUE(testsupport::matchesGolden(*exercise, "game", "tutorial_exercise4", 8));
 }
 
 }  // namespace

@@ -202,6 +202,7 @@ void GameSingle_a::build() {
   for (int32_t type = 8; type <= 11; ++type) _heroData.push_back(user->getSkillVoByType(type));
   mGrid = host::make<HeroGrid>(heroLayer, _heroData, user->getSkillVoByType(6)->value);
   mGrid->createHeros(_blockData);
+  mChain = host::make<ChainDrag>(mGrid, sightImg);
 
   enemyBulletLayer = host::make<Sprite>();
   addChild(enemyBulletLayer);
@@ -407,121 +408,46 @@ void GameSingle_a::setIsPlaying(bool value) {
 }
 
 void GameSingle_a::onTouch(engine::events::TouchEvent* event) {
-  if (!_isPlaying || !mGrid) return;
+  if (!_isPlaying || !mGrid || !mChain) return;
   host::Ref<engine::events::Touch> touch = event->getTouch(this);
   if (!touch) return;
   const std::string& phase = touch->phase();
   if (phase == engine::events::TouchPhase::BEGAN) {
-    DisplayObject* target = touch->target();
-    auto* hero = target ? dynamic_cast<common::UnitMc*>(target->parent()) : nullptr;
-    if (!hero || !hero->isClick || hero->blocked()) return;
-    std::optional<host::geom::Point> p = mGrid->searchBlock(hero);
-    if (!p) return;
-    checkArr = {{static_cast<int>(p->y), static_cast<int>(p->x), hero->baseData()->skillId}};
-    mChaining = true;
-    hero->setSelected(true);
-    hero->setShootPoint(true);
-    if (!sightImg->visible()) {
-      sightImg->setVisible(true);
-      sightImg->setX(hero->x());
-    }
-    mGrid->currentHeroMc = hero;
-    hero->setIsZoom(true);
-    mGrid->curentHeroType = hero->type;
-    mGrid->setBlack(hero->type);
+    mChain->begin(touch->target());
   } else if (phase == engine::events::TouchPhase::MOVED) {
-    if (!mChaining) return;
-    common::UnitMc* hero = mGrid->searchBlockBonds(touch->globalX(), touch->globalY());
-    if (!hero || hero->blocked()) return;
-    std::optional<host::geom::Point> p = mGrid->searchBlock(hero);
-    if (!p || checkArr.empty()) return;
-    const int column = static_cast<int>(p->x), row = static_cast<int>(p->y);
-    if (!hero->selected()) {
-      const int32_t id = hero->baseData()->skillId;
-      if (listToDelete(column, row, id)) {
-        checkArr.push_back({row, column, id});
-        hero->setSelected(true);
-        if (mGrid->currentHeroMc.get() != hero) follow(hero);
-      }
-      if (!hero->selected()) return;
-    } else if (mGrid->currentHeroMc.get() != hero) {
-      follow(hero);  // back on the chain: only the shoot point changes
-    }
-    _lastPoint = *p;
-    checkShootPoint();
+    mChain->move(touch->globalX(), touch->globalY());
   } else if (phase == engine::events::TouchPhase::ENDED) {
-    mGrid->currentHeroMc = nullptr;
     touchElements(touch.get());
-    if (sightImg->visible()) sightImg->setVisible(false);
-    if (!mChaining) {
-      mGrid->clearBlack();
-      return;
-    }
-    if (checkArr.size() >= 2) {
-      doDelete(_lastPoint);
+    if (std::optional<ChainDrag::Removal> removal = mChain->end()) {
+      doDelete(*removal);
       verticalPackBlock();
-    } else if (checkArr.size() == 1) {
-      if (common::UnitMc* hero = mGrid->at(checkArr[0].row, checkArr[0].column)) {
-        hero->setSelected(false);
-        hero->setShootPoint(false);
-      }
     }
-    checkArr.clear();
-    mChaining = false;
-    mGrid->clearBlack();
   }
 }
 
-void GameSingle_a::follow(common::UnitMc* hero) {
-  mGrid->currentHeroMc = hero;
-  sightImg->setX(hero->x());
-  hero->setIsZoom(true);
+const std::vector<ChainDrag::Entry>& GameSingle_a::chain() const {
+  static const std::vector<ChainDrag::Entry> none;
+  return mChain ? mChain->chain() : none;
 }
 
-bool GameSingle_a::listIn(int tx, int ty, int32_t heroId) const {
-  if (tx < 0 || tx >= WIDTH_NUM || ty < 0 || ty >= mGrid->rows()) return false;
-  common::UnitMc* hero = mGrid->at(ty, tx);
-  return hero && hero->selected() && hero->baseData()->skillId == heroId;
+const host::geom::Point& GameSingle_a::shootPoint() const {
+  static const host::geom::Point none;
+  return mChain ? mChain->shootPoint() : none;
 }
 
 bool GameSingle_a::listToDelete(int tx, int ty, int32_t heroId) const {
-  if (!mGrid) return false;
-  static constexpr int kNeighbours[8][2] = {{-1, 0},  {1, 0},  {0, -1}, {0, 1},
-                                            {-1, -1}, {-1, 1}, {1, 1},  {1, -1}};
-  for (const auto& [dx, dy] : kNeighbours)
-    if (listIn(tx + dx, ty + dy, heroId)) return true;
-  return false;
+  return mChain && mChain->listToDelete(tx, ty, heroId);
 }
 
-void GameSingle_a::checkShootPoint() {
-  for (const ChainEntry& entry : checkArr) {
-    if (common::UnitMc* hero = mGrid->at(entry.row, entry.column))
-      hero->setShootPoint(entry.column == _lastPoint.x && entry.row == _lastPoint.y);
-  }
-}
-
-void GameSingle_a::doDelete(const host::geom::Point& point) {
-  const int n = static_cast<int>(checkArr.size());
-  if (n < 1) return;
-  host::Ref<data::vo::SkillVo> record;
-  std::vector<host::Ref<common::UnitMc>> chain;
-  for (const ChainEntry& entry : checkArr) {
-    host::Ref<common::UnitMc> hero(mGrid->at(entry.row, entry.column));
-    if (!hero) continue;
-    record = hero->baseData();
-    chain.push_back(hero);
-  }
-  mGrid->remove(chain);
-  if (n < 3 || !record) return;
-  components::sound::SoundManager::get()->playSound("Bullet", 1, 1, 0);
-  const int column = static_cast<int>(point.x), row = static_cast<int>(point.y);
-  auto bullet =
-      host::make<common::BulletImage>(record, column, row, n, static_cast<uint32_t>(bulletId));
+void GameSingle_a::doDelete(const ChainDrag::Removal& removal) {
+  host::Ref<common::BulletImage> bullet = ChainDrag::fire(removal, static_cast<uint32_t>(bulletId));
+  if (!bullet) return;
   ++bulletId;
-  bullet->setX(column * IMAGE_WIDTH + (IMAGE_WIDTH - bullet->width()) * 0.5);
-  bullet->setY(row * IMAGE_WIDTH + Y_START_OFFSET);
   addChild(bullet);
   bullets.push_back(bullet);
+  const int n = removal.length;
+  const int column = static_cast<int>(removal.shootPoint.x);
+  const int row = static_cast<int>(removal.shootPoint.y);
 
   for (host::Ref<reel::display::Movie>* shown : {&fontMovie, &circleMovie, &lightMovie}) {
     if (*shown) resetMc(*shown);
@@ -533,8 +459,7 @@ void GameSingle_a::doDelete(const host::geom::Point& point) {
   showMc(fontMovie, host::geom::Point(320, 508));
   circleMovie = fontEffectVec[4];
   showMc(circleMovie, host::geom::Point(column * IMAGE_WIDTH + 40, row * IMAGE_WIDTH + 592));
-  const size_t kindLightning =
-      mGrid->curentHeroType >= 8 && mGrid->curentHeroType <= 11 ? mGrid->curentHeroType - 2 : 5;
+  const size_t kindLightning = removal.kind >= 8 && removal.kind <= 11 ? removal.kind - 2 : 5;
   lightMovie = fontEffectVec[n < 6 ? kindLightning : 5];
   showMc(lightMovie, host::geom::Point(column * IMAGE_WIDTH, Y_START_OFFSET));
 }
@@ -609,8 +534,7 @@ void GameSingle_a::destroy() {
   _skillMc = nullptr;
   _skillArea = nullptr;
   bullets.clear();
-  checkArr.clear();
-  mChaining = false;
+  if (mChain) mChain->clear();
   fontMovie = circleMovie = lightMovie = nullptr;
   _heroData.clear();
   _blockData.clear();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "com/quillmoth/ui/IUserInterface.h"
+#include "com/quillmoth/ui/game/ChainDrag.h"
 #include "com/quillmoth/ui/game/GameSkillLayer.h"
 #include "com/quillmoth/ui/game/userSkill/UserSkillPanel.h"
 #include "engine/display/Sprite.h"
@@ -139,13 +140,8 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   const std::vector<host::Ref<reel::display::Movie>>& effects() const { return fontEffectVec; }
   const std::vector<host::Ref<common::BulletImage>>& bulletList() const { return bullets; }
   // The chain as [row, column, skill id] entries; empty when none is dragged.
-  struct ChainEntry {
-    int row;
-    int column;
-    int32_t skillId;
-  };
-  const std::vector<ChainEntry>& chain() const { return checkArr; }
-  const host::geom::Point& shootPoint() const { return _lastPoint; }
+  const std::vector<ChainDrag::Entry>& chain() const;
+  const host::geom::Point& shootPoint() const;
   reel::display::Movie* wordMovie() const { return fontMovie.get(); }
   reel::display::Movie* ringMovie() const { return circleMovie.get(); }
   reel::display::Movie* lightningMovie() const { return lightMovie.get(); }
@@ -181,14 +177,11 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   host::Function onBigEffectHit(double damage);
   host::Ref<extend::particlesystem::ConfigParticleSystem> makeParticles(const char* name, double x,
                                                                         double y);
-  bool listIn(int tx, int ty, int32_t heroId) const;
-  void checkShootPoint();
-  void doDelete(const host::geom::Point& point);
+  // Fires the bullet of a released chain of three or more with its movies.
+  void doDelete(const ChainDrag::Removal& removal);
   void showMc(const host::Ref<reel::display::Movie>& mc, const host::geom::Point& point);
   void resetMc(const host::Ref<reel::display::Movie>& mc);
   void shandianComplete(engine::events::Event* event);
-  // Makes `hero` the chain element under the finger: the sight on its column, a pulse.
-  void follow(common::UnitMc* hero);
   void disposeLibraries();
 
   std::vector<host::Ref<data::vo::SkillVo>> _heroData;
@@ -223,10 +216,8 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   host::Ref<engine::display::DisplayObject> mLevelLabel;
   host::Ref<engine::display::DisplayObject> mPauseButton;
 
-  // The chain being dragged (mChaining says whether one is being dragged).
-  std::vector<ChainEntry> checkArr;
-  bool mChaining = false;
-  host::geom::Point _lastPoint;
+  // The chain being dragged over the grid.
+  host::Ref<ChainDrag> mChain;
   host::Ref<reel::display::Movie> fontMovie;
   host::Ref<reel::display::Movie> circleMovie;
   host::Ref<reel::display::Movie> lightMovie;

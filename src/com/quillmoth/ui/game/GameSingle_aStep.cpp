@@ -67,17 +67,8 @@ void GameSingle_a::doLoop(Event*) {
   gameSkillLayer->updataSkills();
 
   // The chain's shoot ring turns; bullets leave once above the screen, the others fly up.
-  for (const ChainEntry& entry : checkArr)
-    if (common::UnitMc* hero = mGrid->at(entry.row, entry.column)) hero->tick();
-  for (size_t i = 0; i < bullets.size();) {
-    if (bullets[i]->y() < 0) {
-      bullets[i]->removeFromParent(true);
-      bullets.erase(bullets.begin() + static_cast<std::ptrdiff_t>(i));
-      continue;
-    }
-    bullets[i]->setY(bullets[i]->y() - BULLET_SPEED);
-    ++i;
-  }
+  if (mChain) mChain->tick();
+  ChainDrag::flyUp(bullets, BULLET_SPEED);
 
   // Enemies, each present at the start of the pass once, in list order.
   const double fenceLine = Y_START_OFFSET - fenceHalfHight;

@@ -5,11 +5,16 @@
 #include "Assets.h"
 #include "com/quillmoth/components/sound/SoundManager.h"
 #include "com/quillmoth/data/vo/SkillVo.h"
+#include "com/quillmoth/data/vo/SoliderVo.h"
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/LoadingMgr.h"
 #include "com/quillmoth/manager/SceneMgr.h"
+#include "com/quillmoth/ui/common/BulletImage.h"
+#include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/FenceSprite.h"
+#include "com/quillmoth/ui/common/StumpSprite.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
+#include "com/quillmoth/ui/game/GameSkillLayer.h"
 #include "com/quillmoth/ui/game/HeroGrid.h"
 #include "com/quillmoth/userData/UserData.h"
 #include "com/quillmoth/utils/Logger.h"
@@ -22,6 +27,7 @@
 #include "engine/text/TextField.h"
 #include "engine/utils/AssetManager.h"
 #include "host/core/ClassInfo.h"
+#include "host/core/PlainObject.h"
 #include "tovan/engine/EngConstant.h"
 #include "tovan/engine/sym/Sym.h"
 #include "tovan/engine/sym/SymAssetManager.h"
@@ -35,6 +41,7 @@ namespace com::quillmoth::ui::tutorial {
 
 namespace {
 
+using common::EnemyUnit;
 using engine::display::Image;
 using engine::display::Sprite;
 using engine::events::Event;
@@ -136,7 +143,7 @@ void TutorialViews::ready() {
     sightImg->setVisible(false);
     addQuickChild(sightImg);
   }
-  gameSkillLayer = host::make<Sprite>();
+  gameSkillLayer = host::make<game::GameSkillLayer>();
   addChild(gameSkillLayer);
   enemyLayer = host::make<Sprite>();
   addQuickChild(enemyLayer);
@@ -169,6 +176,9 @@ void TutorialViews::ready() {
     // A 1 ms refill: one tick a frame, so the grid fills again almost at once.
     mGrid = host::make<game::HeroGrid>(heroLayer, _heroData, 1, settings);
     createHeros();
+    // A chain may start on any unblocked element; nothing is blacked out.
+    mChain = host::make<game::ChainDrag>(
+        mGrid, sightImg, game::ChainDrag::Settings{.startNeedsClick = false, .blackOut = false});
   } else {
     utils::Logger::error({"tutorial without the element records of types 8 to 11"});
   }
@@ -184,12 +194,16 @@ void TutorialViews::ready() {
 
   addEventListener(engine::events::TouchEvent::TOUCH,
                    host::Function(this, &TutorialViews::onTouch));
+  addEventListener(Event::ENTER_FRAME, host::Function(this, &TutorialViews::doLoop));
 
   if (host::Ref<Image> front = picture("001_front", false)) addQuickChild(front);
   if (host::Ref<Image> strip = picture("Ui_Battle", false)) {
     strip->setY(Y_START_OFFSET - strip->height() / 2);
     addQuickChild(strip);
   }
+
+  // The enemy of exercise 1.
+  addEnemy(4, 360);
 
   _quad = host::make<engine::display::Quad>(EngConstant::StageWidth, EngConstant::StageHeight,
                                             0x000000);
@@ -234,6 +248,8 @@ void TutorialViews::createHeros() {
 
 void TutorialViews::resetGame() {
   if (!mGrid) return;
+  // A chain still held belongs to the elements going away.
+  if (mChain) mChain->clear();
   mGrid->clear();
   createHeros();
 }
@@ -258,6 +274,8 @@ void TutorialViews::updateTalk() {
   if (mDestroyed) return;
   if (isExerciseStep(_talkStep)) {
     if (_rolePanel) _rolePanel->setVisible(false);
+    if (_talkStep == 6) addEnemy(3, 280);
+    if (_talkStep == 12) addEnemy(5, 440);
     clearHand();
     static const char* const kHands[] = {"mc_hand1", "mc_hand2", "mc_hand3", "mc_hand4"};
     const std::string hand = kHands[std::clamp(_tutorialStep, 1, 4) - 1];
@@ -305,14 +323,110 @@ void TutorialViews::onTouch(engine::events::TouchEvent* event) {
     updateTalk();
     return;
   }
+  if (!_isPlaying || !mChain) return;
+  host::Ref<engine::events::Touch> finger = event->getTouch(this);
+  if (!finger) return;
+  const std::string& phase = finger->phase();
+  if (phase == engine::events::TouchPhase::BEGAN) {
+    mChain->begin(finger->target());
+  } else if (phase == engine::events::TouchPhase::MOVED) {
+    mChain->move(finger->globalX(), finger->globalY());
+  } else if (phase == engine::events::TouchPhase::ENDED) {
+    if (std::optional<game::ChainDrag::Removal> removal = mChain->end()) {
+      doDelete(*removal);
+      if (mGrid) mGrid->verticalPackBlock();
+    }
+  }
+}
+
+void TutorialViews::doDelete(const game::ChainDrag::Removal& removal) {
+  // The lesson shows none of the battle's chain movies.
+  if (host::Ref<common::BulletImage> bullet = game::ChainDrag::fire(removal, bulletId)) {
+    ++bulletId;
+    addQuickChild(bullet);
+    bullets.push_back(bullet);
+  }
+  if (removal.length == 2 && _tutorialStep == 2) {
+    _tutorialStep = 3;
+    resetGame();
+    if (_rolePanel) _rolePanel->setVisible(true);
+    ++_talkStep;
+    updateTalk();
+  }
+}
+
+void TutorialViews::addEnemy(int column, double x) {
+  host::Ref<EnemyUnit> enemy = EnemyUnit::create(1);
+  if (!enemy || !enemyLayer) return;
+  enemyLayer->addChild(enemy);
+  enemy->setLow(column);
+  enemy->setX(x);
+  enemy->setY(240);
+  enemys.push_back(enemy);
+}
+
+void TutorialViews::doLoop(Event*) {
+  if (!_isPlaying || !mGrid) return;
+  gameSkillLayer->updataSkills();
+  if (mChain) mChain->tick();
+
+  game::ChainDrag::flyUp(bullets, BULLET_SPEED);
+
+  // The lesson's enemies never move: they stand where they were put, walking in place.
+  const double fenceLine = Y_START_OFFSET - fenceHalfHight;
+  const double cells = static_cast<double>(openCells(_tutorialStep).size());
+  const std::vector<host::Ref<EnemyUnit>> standing = enemys;
+  for (const host::Ref<EnemyUnit>& enemy : standing) {
+    enemy->setY(enemy->y());
+    common::StumpSprite* stump = enemy->getStumped();
+    if ((stump && stump->hp() > 0) || enemy->y() >= fenceLine - enemy->baseData()->damageRange)
+      enemy->setStatus(EnemyUnit::STATUS_ATTACK, false);
+    else
+      enemy->setStatus(EnemyUnit::STATUS_WALK, false);
+    if (enemy->visible() && enemy->hp() > 0) {
+      for (size_t i = 0; i < bullets.size();) {
+        const host::Ref<common::BulletImage> bullet = bullets[i];
+        if (bullet->column() != enemy->column() || !(bullet->y() < enemy->y() - 30)) {
+          ++i;
+          continue;
+        }
+        // A long enough chain kills at once; a shorter one takes a share of the record's
+        // strength, without the hit clip.
+        if (bullet->getMultipleTimes() >= cells) {
+          enemy->setHp(0);
+        } else {
+          host::Ref<host::PlainObject> attack = bullet->getAttackAtts();
+          attack->set("skillId", host::Value(1));
+          attack->set("attk", host::Value(enemy->baseData()->hp / cells));
+          enemy->parseAttack(attack);
+        }
+        bullet->removeFromParent(true);
+        bullets.erase(bullets.begin() + static_cast<std::ptrdiff_t>(i));
+      }
+      const int32_t kind = enemy->baseData()->type;
+      if (kind == 8 || kind == 6)
+        for (const host::Ref<EnemyUnit>& other : std::vector(enemys)) other->setBuff(enemy.get());
+    }
+    if (enemy->hp() <= 0) {
+      enemy->setStatus(EnemyUnit::STATUS_DEAD, false);
+      std::erase(enemys, enemy);
+    }
+  }
+  if (enemys.empty() && _isPlaying) showResult(true);
 }
 
 void TutorialViews::destroy() {
   if (mDestroyed) return;
   mDestroyed = true;
   clearHand();
+  if (mChain) mChain->clear();
+  mChain = nullptr;
   if (mGrid) mGrid->dispose();
   mGrid = nullptr;
+  if (gameSkillLayer) gameSkillLayer->dispose();
+  for (const auto& enemy : enemys) enemy->dispose();
+  enemys.clear();
+  bullets.clear();
   removeEventListeners(engine::events::TouchEvent::TOUCH);
   removeEventListeners(Event::ENTER_FRAME);
   removeEventListeners("attack");

@@ -4,8 +4,12 @@
 // grid (the others blocked and hidden) with a hand clip showing the move, leaves for the chapter
 // map after the last talk saving "tutorial1" = true, and leaves without saving on the skip image.
 //
-// The grid is the battle's HeroGrid with the lesson's settings (7 rows, one kind, 0.2 s a row,
-// a 1 ms refill); the chain drag and the enemies are the battle's.
+// The grid, the chain drag, the bullets and the enemies are the battle's with the lesson's
+// settings: 7 rows of one kind, packing at 0.2 s a row, a 1 ms refill, chains starting on any
+// unblocked element with nothing blacked out and no chain movies, bullets at 15 points a frame,
+// enemies of soldier 1 standing at y 240 and walking in place. The lesson's hit replaces the
+// battle's: a bullet costs an enemy its record strength ÷ the exercise's cell count, and a chain
+// at least that long kills it.
 //
 // Ownership: the scene owns its layers, grid, hand clip and dim; the package belongs to the
 // package cache through the base view. destroy() leaves no clip on the juggler and no timer.
@@ -17,6 +21,7 @@
 
 #include "com/quillmoth/ui/BaseView.h"
 #include "com/quillmoth/ui/IUserInterface.h"
+#include "com/quillmoth/ui/game/ChainDrag.h"
 
 namespace engine::display {
 class Image;
@@ -40,11 +45,14 @@ namespace com::quillmoth::data::vo {
 class SkillVo;
 }
 namespace com::quillmoth::ui::common {
+class BulletImage;
+class EnemyUnit;
 class FenceSprite;
-}
+}  // namespace com::quillmoth::ui::common
 namespace com::quillmoth::ui::game {
+class GameSkillLayer;
 class HeroGrid;
-}
+}  // namespace com::quillmoth::ui::game
 
 namespace com::quillmoth::ui::tutorial {
 
@@ -85,6 +93,9 @@ class TutorialViews : public BaseView, public IUserInterface {
   void updateTalk();
   // Builds the grid of the current exercise again.
   void resetGame();
+  // One step of an exercise: shoot rings, bullets, the enemies standing in place and taking
+  // the lesson's hits, the dead leaving; no enemy left ends the exercise. Nothing while talking.
+  void doLoop(engine::events::Event* event = nullptr);
 
   // The 13 talk texts, index = script step − 1 (empty at the exercise steps).
   static const std::array<const char*, 13>& talkTexts();
@@ -99,12 +110,19 @@ class TutorialViews : public BaseView, public IUserInterface {
   engine::text::TextField* roleTxt() const { return _roleTxt.get(); }
   engine::display::Quad* dim() const { return _quad.get(); }
   tovan::engine::sym::display::SymMovieClip* handMc() const { return _handMc.get(); }
+  game::ChainDrag* chainDrag() const { return mChain.get(); }
+  const std::vector<host::Ref<common::BulletImage>>& bulletList() const { return bullets; }
+  const std::vector<host::Ref<common::EnemyUnit>>& enemyList() const { return enemys; }
 
  private:
   void onTouch(engine::events::TouchEvent* event);
   // A new grid with only the current exercise's cells open.
   void createHeros();
   void clearHand();
+  // A soldier-1 enemy standing in a column at y 240 (none, logged, without the record).
+  void addEnemy(int column, double x);
+  // A released chain: three or more fire a bullet; two end exercise 2.
+  void doDelete(const game::ChainDrag::Removal& removal);
   host::Ref<engine::display::Image> picture(const std::string& name, bool shared) const;
 
   host::Ref<tovan::engine::sym::Sym> _sym;
@@ -113,7 +131,7 @@ class TutorialViews : public BaseView, public IUserInterface {
   host::Ref<game::HeroGrid> mGrid;
   host::Ref<engine::display::Image> background;
   host::Ref<engine::display::Image> sightImg;
-  host::Ref<engine::display::Sprite> gameSkillLayer;
+  host::Ref<game::GameSkillLayer> gameSkillLayer;
   host::Ref<engine::display::Sprite> enemyLayer;
   host::Ref<engine::display::Sprite> heroLayer;
   host::Ref<engine::display::Sprite> enemyBulletLayer;
@@ -122,6 +140,10 @@ class TutorialViews : public BaseView, public IUserInterface {
   host::Ref<engine::display::Sprite> _rolePanel;
   host::Ref<engine::text::TextField> _roleTxt;
   host::Ref<tovan::engine::sym::display::SymMovieClip> _handMc;
+  host::Ref<game::ChainDrag> mChain;
+  std::vector<host::Ref<common::BulletImage>> bullets;
+  std::vector<host::Ref<common::EnemyUnit>> enemys;
+  uint32_t bulletId = 0;
   double fenceHalfHight = 0;
   int _tutorialStep = 1;
   int _talkStep = 1;
