@@ -14,10 +14,13 @@
 #include "com/quillmoth/data/vo/SkillVo.h"
 #include "com/quillmoth/data/vo/SoliderVo.h"
 #include "com/quillmoth/manager/DataMgr.h"
+#include "com/quillmoth/ui/common/BulletImage.h"
+#include "com/quillmoth/ui/common/BulletSprite.h"
 #include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/FenceSprite.h"
 #include "com/quillmoth/ui/common/StumpSprite.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
+#include "com/quillmoth/ui/event/AttackEvent.h"
 #include "com/quillmoth/ui/game/GameSkillLayer.h"
 #include "com/quillmoth/ui/game/HeroGrid.h"
 #include "com/quillmoth/ui/game/userSkill/UserSkillMgr.h"
@@ -429,6 +432,139 @@ TEST_F(BattleStepTest, LeavingTheBattleLeavesNothingOfItRunning) {
   EXPECT_FALSE(com::quillmoth::components::utils::ShakeUtils::isShake());
   EXPECT_EQ(screen->x(), x);
   EXPECT_EQ(screen->y(), y);
+}
+
+}  // namespace
+
+namespace {
+
+using com::quillmoth::ui::event::AttackEvent;
+
+class BattleAttackTest : public BattleStepTest {
+ protected:
+  // A bullet of a chain of three in `column`, standing at `y` before its next move.
+  Ref<com::quillmoth::ui::common::BulletImage> bulletAt(int column, double y) {
+    auto bullet =
+        host::make<com::quillmoth::ui::common::BulletImage>(record(8), column, 0, 3, nextBullet++);
+    bullet->setY(y);
+    scene->addBullet(bullet);
+    return bullet;
+  }
+  // An attack announced by `from` as its attack clip would.
+  void strike(EnemyUnit& from, int type, int damage) {
+    auto e = host::make<AttackEvent>(AttackEvent::ATTACK, true);
+    e->attackType = type;
+    e->damage = damage;
+    e->column = from.column();
+    e->yPos = from.y();
+    e->bulletIcon = from.baseData()->bulletIcon;
+    from.dispatchEvent(e);
+  }
+  uint32_t nextBullet = 1000;
+};
+
+TEST_F(BattleAttackTest, ABulletHitsTheFirstEnemyItHasPassedInItsColumn) {
+  play();
+  ASSERT_FALSE(HasFatalFailure());
+  struct Case {
+    double enemyY;
+    bool hit;
+  };
+  // Archers (reach 200) at these heights attack and stand still; the bullet is at 400 after
+  // its move.
+  for (const Case& c : {Case{430, false}, Case{431, true}}) {
+    SCOPED_TRACE(c.enemyY);
+    auto enemy = enemyAt(3, 280, c.enemyY);
+    frames(1);
+    const double full = enemy->hp();
+    auto bullet = bulletAt(3, 423);
+    frames(1);
+    EXPECT_EQ(enemy->hp() < full, c.hit);
+    EXPECT_EQ(bullet->parent() == nullptr, c.hit);
+    enemy->setHp(0);
+    frames(2);
+  }
+  // Two enemies of a column: the first of the list among those passed takes it, alone.
+  auto first = enemyAt(13, 440, 450);
+  auto second = enemyAt(13, 440, 500);
+  frames(1);
+  bulletAt(5, 400);
+  frames(1);
+  EXPECT_LT(first->hp(), 300);
+  EXPECT_EQ(second->hp(), 300);
+  // A bullet that meets nobody leaves above the screen.
+  auto lone = bulletAt(0, 40);
+  frames(1);
+  EXPECT_NE(lone->parent(), nullptr);
+  frames(2);
+  EXPECT_EQ(lone->parent(), nullptr);
+  EXPECT_TRUE(scene->bulletList().empty());
+}
+
+TEST_F(BattleAttackTest, AFenceBelowOneLosesTheBattleOnceWithNoStars) {
+  play();
+  ASSERT_FALSE(HasFatalFailure());
+  auto enemy = enemyAt(1, 200, 300);
+  const auto& fences = scene->fenceList();
+  fences[2]->setHp(1);
+  frames(12);
+  strike(*enemy, 1, 1);
+  EXPECT_FALSE(scene->isPlaying());
+  EXPECT_LT(fences[2]->hp(), 1);
+  ASSERT_TRUE(runUntil([&] { return !panels->shown.empty(); }, 30));
+  EXPECT_EQ(panels->shown, std::vector<std::string>{"result loss 0"});
+  EXPECT_FALSE(scene->hasEventListener(AttackEvent::ATTACK));
+  strike(*enemy, 1, 1);
+  EXPECT_EQ(panels->shown.size(), 1u);
+}
+
+TEST_F(BattleAttackTest, RangedBlowsFlyToTheFenceLineOrTheBarrier) {
+  play();
+  ASSERT_FALSE(HasFatalFailure());
+  auto archer = enemyAt(3, 360, 200);
+  const auto& fences = scene->fenceList();
+  const int full = fences[4]->baseData()->value;
+  strike(*archer, 4, 5);
+  ASSERT_EQ(scene->missileList().size(), 1u);
+  auto missile = scene->missileList()[0];
+  EXPECT_EQ(missile->x(), 320 + (80 - missile->width()) * 0.5);
+  ASSERT_TRUE(runUntil([&] { return scene->missileList().empty(); }, 60));
+  EXPECT_GE(missile->y(), 552 - scene->fenceHalfHight);
+  EXPECT_EQ(fences[4]->hp(), full - 5);
+
+  skills().addUserSkill(370, 400, record(3));
+  auto stump = skills().stumps()[0];
+  archer->setStump(stump);
+  const double strength = stump->hp();
+  strike(*archer, 4, 5);
+  ASSERT_TRUE(runUntil([&] { return scene->missileList().empty(); }, 60));
+  EXPECT_EQ(stump->hp(), strength - 5);
+  EXPECT_EQ(fences[4]->hp(), full - 5);
+}
+
+TEST_F(BattleAttackTest, ALockMissilePassesBlockedElementsAndLocksTheNextOne) {
+  play();
+  ASSERT_FALSE(HasFatalFailure());
+  auto* grid = scene->grid();
+  auto thrower = enemyAt(8, 200, 100);  // column 2
+  grid->at(0, 2)->setLock(true);        // already locked: the missile falls on
+  strike(*thrower, 12, 0);
+  ASSERT_EQ(scene->lockMissileList().size(), 1u);
+  ASSERT_TRUE(runUntil([&] { return scene->lockMissileList().empty(); }, 120));
+  EXPECT_TRUE(grid->at(1, 2)->locked());
+  EXPECT_FALSE(grid->at(2, 2)->locked());
+  ASSERT_EQ(scene->lockedList().size(), 1u);
+
+  // A column locked from top to bottom: the missile leaves past 1136.
+  for (int row = 0; row < grid->rows(); ++row) grid->at(row, 6)->setLock(true);
+  auto other = enemyAt(8, 520, 100);
+  strike(*other, 12, 0);
+  auto missile = scene->lockMissileList()[0];
+  ASSERT_TRUE(runUntil([&] { return scene->lockMissileList().empty(); }, 120));
+  EXPECT_GT(missile->y(), 1136);
+  EXPECT_EQ(missile->parent(), nullptr);
+  // The lock lasts 150 steps.
+  ASSERT_TRUE(runUntil([&] { return !grid->at(1, 2)->locked(); }, 200));
 }
 
 }  // namespace

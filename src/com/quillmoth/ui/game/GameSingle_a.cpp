@@ -18,9 +18,11 @@
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/ui/BaseLoaderCache.h"
 #include "com/quillmoth/ui/common/BulletImage.h"
+#include "com/quillmoth/ui/common/BulletSprite.h"
 #include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/FenceSprite.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
+#include "com/quillmoth/ui/event/AttackEvent.h"
 #include "com/quillmoth/ui/game/BattlePanels.h"
 #include "com/quillmoth/ui/game/HeroGrid.h"
 #include "com/quillmoth/ui/game/userSkill/UserSkillMgr.h"
@@ -214,6 +216,8 @@ void GameSingle_a::build() {
   if (bigEffectSYM) bigEffectSYM->setFps(8);
 
   addEventListener(Event::ENTER_FRAME, host::Function(this, &GameSingle_a::doLoop));
+  addEventListener(event::AttackEvent::ATTACK, host::Function(this, &GameSingle_a::onAttack));
+  addEventListener(event::AttackEvent::ATTACK_FU, host::Function(this, &GameSingle_a::onFuAttack));
 
   addChild(imageOf(battleStore, "00" + std::to_string(chapter) + "_front"));
 
@@ -535,6 +539,10 @@ void GameSingle_a::destroy() {
   _skillArea = nullptr;
   bullets.clear();
   if (mChain) mChain->clear();
+  enemyBullets.clear();
+  fuBullets.clear();
+  lockedHeros.clear();
+  removeEventListeners(event::AttackEvent::ATTACK);
   fontMovie = circleMovie = lightMovie = nullptr;
   _heroData.clear();
   _blockData.clear();

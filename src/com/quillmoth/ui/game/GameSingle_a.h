@@ -50,10 +50,14 @@ class BlockVo;
 }
 namespace com::quillmoth::ui::common {
 class BulletImage;
+class BulletSprite;
 class EnemyUnit;
 class FenceSprite;
 class UnitMc;
 }  // namespace com::quillmoth::ui::common
+namespace com::quillmoth::ui::event {
+class AttackEvent;
+}
 namespace com::quillmoth::ui::game::userSkill {
 class UserSkillMgr;
 }  // namespace com::quillmoth::ui::game::userSkill
@@ -115,6 +119,11 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   // Rates the battle (0 stars for a loss, 1 to 3 by the weakest fence on a win), hands it to
   // the game service and then shows the result. Ends play.
   void showResult(bool isWin);
+  // Enemy blows: ranged ones launch missiles, the others hit the attacker's barrier or the
+  // column's fence; a fence below 1 loses the battle.
+  void onAttack(event::AttackEvent* e);
+  // A lock thrower's blow (type 12) drops a lock missile down its column.
+  void onFuAttack(event::AttackEvent* e);
   // The end of a touch: places, cancels, selects or fires the player's skills; the pause button.
   void touchElements(engine::events::Touch* touch);
   // The meteor shower's clip; each of its "@hit" frames takes `damage` from every enemy on
@@ -139,6 +148,8 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   reel::display::Movie* startMovie() const { return mStartMc.get(); }
   const std::vector<host::Ref<reel::display::Movie>>& effects() const { return fontEffectVec; }
   const std::vector<host::Ref<common::BulletImage>>& bulletList() const { return bullets; }
+  // Puts a bullet in flight as a chain fires it.
+  void addBullet(const host::Ref<common::BulletImage>& bullet);
   // The chain as [row, column, skill id] entries; empty when none is dragged.
   const std::vector<ChainDrag::Entry>& chain() const;
   const host::geom::Point& shootPoint() const;
@@ -154,6 +165,9 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   engine::display::Image* skillArea() const { return _skillArea.get(); }
   int32_t currentWave() const { return waveIndex; }
   int32_t waveCounter() const { return waveCountdown; }
+  const std::vector<host::Ref<common::BulletSprite>>& missileList() const { return enemyBullets; }
+  const std::vector<host::Ref<common::BulletSprite>>& lockMissileList() const { return fuBullets; }
+  const std::vector<host::Ref<common::UnitMc>>& lockedList() const { return lockedHeros; }
   // Puts an enemy on the field as a wave entry does.
   void addEnemy(const host::Ref<common::EnemyUnit>& enemy, double x, double y);
 
@@ -173,6 +187,8 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
                double time = 0);
   void onTouch(engine::events::TouchEvent* event);
   void enterWave();
+  // A missile of the attack, on the missile layer above the attacker.
+  host::Ref<common::BulletSprite> launch(const event::AttackEvent* e);
   void onBigEffect(engine::events::Event* event);
   host::Function onBigEffectHit(double damage);
   host::Ref<extend::particlesystem::ConfigParticleSystem> makeParticles(const char* name, double x,
@@ -196,6 +212,9 @@ class GameSingle_a : public engine::display::Sprite, public IUserInterface {
   host::Ref<userSkill::UserSkillPanel> userSkillPanel;
   host::Ref<userSkill::UserSkillMgr> userSkillMgr;
   std::vector<host::Ref<common::EnemyUnit>> enemys;
+  std::vector<host::Ref<common::BulletSprite>> enemyBullets;
+  std::vector<host::Ref<common::BulletSprite>> fuBullets;
+  std::vector<host::Ref<common::UnitMc>> lockedHeros;
   int32_t waveIndex = 0;
   int32_t waveCountdown = 0;
   bool waveFlag = true;

@@ -13,10 +13,12 @@
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/ui/common/BulletImage.h"
+#include "com/quillmoth/ui/common/BulletSprite.h"
 #include "com/quillmoth/ui/common/EnemyUnit.h"
 #include "com/quillmoth/ui/common/FenceSprite.h"
 #include "com/quillmoth/ui/common/StumpSprite.h"
 #include "com/quillmoth/ui/common/UnitMc.h"
+#include "com/quillmoth/ui/event/AttackEvent.h"
 #include "com/quillmoth/ui/game/BattlePanels.h"
 #include "com/quillmoth/ui/game/GameSingle_a.h"
 #include "com/quillmoth/ui/game/GameSkillLayer.h"
@@ -26,6 +28,7 @@
 #include "com/quillmoth/userData/ChapterData.h"
 #include "com/quillmoth/userData/EnemyFormationData.h"
 #include "com/quillmoth/userData/UserData.h"
+#include "com/quillmoth/utils/FrameTickManager.h"
 #include "com/quillmoth/utils/Logger.h"
 #include "engine/animation/Juggler.h"
 #include "engine/core/Engine.h"
@@ -69,6 +72,41 @@ void GameSingle_a::doLoop(Event*) {
   // The chain's shoot ring turns; bullets leave once above the screen, the others fly up.
   if (mChain) mChain->tick();
   ChainDrag::flyUp(bullets, BULLET_SPEED);
+  for (const auto& missile : std::vector(enemyBullets)) {
+    common::StumpSprite* target = missile->targetStump.get();
+    if ((target && missile->y() >= target->y() - 10) ||
+        missile->y() >= Y_START_OFFSET - fenceHalfHight) {
+      missile->finishAttack();
+      missile->removeFromParent(true);
+      std::erase(enemyBullets, missile);
+    } else {
+      missile->setY(missile->y() + BULLET_SPEED);
+    }
+  }
+  for (const auto& missile : std::vector(fuBullets)) {
+    if (missile->y() > 1136) {
+      missile->removeFromParent(true);
+      std::erase(fuBullets, missile);
+      continue;
+    }
+    missile->setY(missile->y() + 20);
+    if (missile->y() <= Y_START_OFFSET) continue;
+    for (int row = 0; row < mGrid->rows(); ++row) {
+      common::UnitMc* hero = mGrid->at(row, missile->column());
+      if (!hero || !(hero->y() < missile->y() && missile->y() < hero->y() + IMAGE_WIDTH) ||
+          hero->blocked())
+        continue;
+      missile->removeFromParent(true);
+      std::erase(fuBullets, missile);
+      hero->setLock(true);
+      lockedHeros.emplace_back(hero);
+      break;
+    }
+  }
+  for (const auto& hero : std::vector(lockedHeros)) {
+    hero->reduceLocktime();
+    if (!hero->locked()) std::erase(lockedHeros, hero);
+  }
 
   // Enemies, each present at the start of the pass once, in list order.
   const double fenceLine = Y_START_OFFSET - fenceHalfHight;
@@ -86,16 +124,11 @@ void GameSingle_a::doLoop(Event*) {
       enemy->setY(enemy->y() + (enemy->visible() ? enemy->walkSpeed() * 0.01 : 0.5));
     }
     if (enemy->visible() && enemy->hp() > 0) {
-      // Bullets of its column that have passed it hit it, each one enemy at most.
-      for (size_t i = 0; i < bullets.size();) {
-        const host::Ref<common::BulletImage> bullet = bullets[i];
-        if (bullet->column() == enemy->column() && bullet->y() < enemy->y() - 30) {
-          enemy->parseAttack(bullet->getAttackAtts());
-          bullet->removeFromParent(true);
-          bullets.erase(bullets.begin() + static_cast<std::ptrdiff_t>(i));
-          continue;
-        }
-        ++i;
+      for (const auto& bullet : std::vector(bullets)) {
+        if (bullet->column() != enemy->column() || !(bullet->y() < enemy->y() - 30)) continue;
+        enemy->parseAttack(bullet->getAttackAtts());
+        bullet->removeFromParent(true);
+        std::erase(bullets, bullet);
       }
       const int32_t kind = enemy->baseData()->type;
       if (kind == 8 || kind == 6)
@@ -183,6 +216,11 @@ void GameSingle_a::addEnemy(const host::Ref<EnemyUnit>& enemy, double x, double 
   gameSkillLayer->checkSkill(enemy.get());
 }
 
+void GameSingle_a::addBullet(const host::Ref<common::BulletImage>& bullet) {
+  addChild(bullet);
+  bullets.push_back(bullet);
+}
+
 void GameSingle_a::sort() {
   if (!enemyLayer) return;
   enemyLayer->sortChildren([](DisplayObject* a, DisplayObject* b) { return a->y() - b->y(); });
@@ -208,6 +246,46 @@ void GameSingle_a::showResult(bool isWin) {
       stars, host::Function([isWin, stars, isNew](const host::Value&) {
         BattlePanels::get().showResult(isWin, stars, isNew);
       }));
+}
+
+void GameSingle_a::onAttack(event::AttackEvent* e) {
+  if (!e || e->type() != event::AttackEvent::ATTACK || !_isPlaying) return;
+  auto* attacker = dynamic_cast<EnemyUnit*>(e->target());
+  common::StumpSprite* stump = attacker ? attacker->getStumped() : nullptr;
+  if (e->attackType == 4 || e->attackType == 6) {
+    auto missile = launch(e);
+    enemyBullets.push_back(missile);
+    if (stump) missile->targetStump = stump;
+    return;
+  }
+  if (stump) {
+    stump->setHp(stump->hp() - attacker->attackDamage());
+    return;
+  }
+  for (const auto& fence : std::vector(fences)) {
+    if (fence->low() != e->column) continue;
+    fence->parsesAttack(e->damage);
+    if (fence->hp() < 1 && _isPlaying) {
+      utils::FrameTickManager::instance().clearDoTime(host::Function(this, &GameSingle_a::doLoop));
+      _isPlaying = false;
+      removeEventListeners(event::AttackEvent::ATTACK);
+      showResult(false);
+    }
+  }
+}
+
+void GameSingle_a::onFuAttack(event::AttackEvent* e) {
+  if (!e || e->type() != event::AttackEvent::ATTACK_FU || e->attackType != 12) return;
+  fuBullets.push_back(launch(e));
+}
+
+host::Ref<common::BulletSprite> GameSingle_a::launch(const event::AttackEvent* e) {
+  auto missile =
+      host::make<common::BulletSprite>(e->attackType, e->damage, e->column, e->bulletIcon);
+  enemyBulletLayer->addChild(missile);
+  missile->setX(e->column * IMAGE_WIDTH + (IMAGE_WIDTH - missile->width()) * 0.5);
+  missile->setY(e->yPos + missile->height() - 10);
+  return missile;
 }
 
 host::Ref<extend::particlesystem::ConfigParticleSystem> GameSingle_a::makeParticles(
