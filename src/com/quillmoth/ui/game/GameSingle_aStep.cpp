@@ -56,6 +56,20 @@ using engine::events::Event;
 using tovan::engine::sym::display::SymImage;
 using tovan::engine::sym::display::SymMovieClip;
 
+// Walks the members present when the walk starts, once each and in list order, without copying
+// the list each step: members added during the walk wait for the next step, and a member that
+// leaves the list during its own visit (taken out by the visit or by what the visit calls) is
+// stepped over without skipping the next one. A visit takes out no member but its own.
+template <class Member, class Visit>
+void eachOnce(const std::vector<host::Ref<Member>>& list, Visit visit) {
+  size_t left = list.size();
+  for (size_t i = 0; left > 0 && i < list.size(); --left) {
+    const host::Ref<Member> member = list[i];  // held for the visit
+    visit(member);
+    if (i < list.size() && list[i] == member) ++i;
+  }
+}
+
 void playSound(const char* id) { components::sound::SoundManager::get()->playSound(id, 1, 1, 0); }
 
 host::Ref<data::vo::SkillVo> recordOf(const host::Ref<SymMovieClip>& button) {
@@ -72,7 +86,7 @@ void GameSingle_a::doLoop(Event*) {
   // The chain's shoot ring turns; bullets leave once above the screen, the others fly up.
   if (mChain) mChain->tick();
   ChainDrag::flyUp(bullets, BULLET_SPEED);
-  for (const auto& missile : std::vector(enemyBullets)) {
+  eachOnce(enemyBullets, [this](const host::Ref<common::BulletSprite>& missile) {
     common::StumpSprite* target = missile->targetStump.get();
     if ((target && missile->y() >= target->y() - 10) ||
         missile->y() >= Y_START_OFFSET - fenceHalfHight) {
@@ -82,15 +96,15 @@ void GameSingle_a::doLoop(Event*) {
     } else {
       missile->setY(missile->y() + BULLET_SPEED);
     }
-  }
-  for (const auto& missile : std::vector(fuBullets)) {
+  });
+  eachOnce(fuBullets, [this](const host::Ref<common::BulletSprite>& missile) {
     if (missile->y() > 1136) {
       missile->removeFromParent(true);
       std::erase(fuBullets, missile);
-      continue;
+      return;
     }
     missile->setY(missile->y() + 20);
-    if (missile->y() <= Y_START_OFFSET) continue;
+    if (missile->y() <= Y_START_OFFSET) return;
     for (int row = 0; row < mGrid->rows(); ++row) {
       common::UnitMc* hero = mGrid->at(row, missile->column());
       if (!hero || !(hero->y() < missile->y() && missile->y() < hero->y() + IMAGE_WIDTH) ||
@@ -102,16 +116,15 @@ void GameSingle_a::doLoop(Event*) {
       lockedHeros.emplace_back(hero);
       break;
     }
-  }
-  for (const auto& hero : std::vector(lockedHeros)) {
+  });
+  eachOnce(lockedHeros, [this](const host::Ref<common::UnitMc>& hero) {
     hero->reduceLocktime();
     if (!hero->locked()) std::erase(lockedHeros, hero);
-  }
+  });
 
   // Enemies, each present at the start of the pass once, in list order.
   const double fenceLine = Y_START_OFFSET - fenceHalfHight;
-  const std::vector<host::Ref<EnemyUnit>> walking = enemys;
-  for (const host::Ref<EnemyUnit>& enemy : walking) {
+  eachOnce(enemys, [this, fenceLine](const host::Ref<EnemyUnit>& enemy) {
     enemy->setY(enemy->y());
     common::StumpSprite* stump = enemy->getStumped();
     if (stump && stump->hp() > 0) {
@@ -124,52 +137,55 @@ void GameSingle_a::doLoop(Event*) {
       enemy->setY(enemy->y() + (enemy->visible() ? enemy->walkSpeed() * 0.01 : 0.5));
     }
     if (enemy->visible() && enemy->hp() > 0) {
-      for (const auto& bullet : std::vector(bullets)) {
-        if (bullet->column() != enemy->column() || !(bullet->y() < enemy->y() - 30)) continue;
+      eachOnce(bullets, [this, &enemy](const host::Ref<common::BulletImage>& bullet) {
+        if (bullet->column() != enemy->column() || !(bullet->y() < enemy->y() - 30)) return;
         enemy->parseAttack(bullet->getAttackAtts());
         bullet->removeFromParent(true);
         std::erase(bullets, bullet);
-      }
+      });
       const int32_t kind = enemy->baseData()->type;
       if (kind == 8 || kind == 6)
-        for (const host::Ref<EnemyUnit>& other : std::vector(enemys)) other->setBuff(enemy.get());
+        eachOnce(enemys,
+                 [&enemy](const host::Ref<EnemyUnit>& other) { other->setBuff(enemy.get()); });
     }
     if (enemy->hp() <= 0) {
       enemy->setStatus(EnemyUnit::STATUS_DEAD, false);
       std::erase(enemys, enemy);
     }
-  }
+  });
 
   // The player's skill objects act once per step on every enemy in their reach (not once per
   // enemy met above, which would multiply a whirlwind by the number of enemies).
   if (userSkillMgr) {
-    for (const auto& bomb : std::vector(userSkillMgr->bombs())) {
+    eachOnce(userSkillMgr->bombs(), [this](const host::Ref<userSkill::UserSkillMgr::Clip>& bomb) {
       auto record = bomb->data.as<data::vo::SkillVo>();
       bool hit = false;
-      for (const host::Ref<EnemyUnit>& enemy : std::vector(enemys)) {
+      eachOnce(enemys, [&](const host::Ref<EnemyUnit>& enemy) {
         if (std::abs(enemy->x() - bomb->x()) < 20 && std::abs(enemy->y() - bomb->y()) < 20) {
           enemy->setHp(enemy->hp() - (record ? record->value : 0));
           hit = true;
         }
-      }
+      });
       if (hit) userSkillMgr->removeBomb(bomb->x(), bomb->y());
-    }
-    for (const auto& wind : std::vector(userSkillMgr->winds())) {
+    });
+    eachOnce(userSkillMgr->winds(), [this](const host::Ref<userSkill::UserSkillMgr::Clip>& wind) {
       auto record = wind->data.as<data::vo::SkillVo>();
-      for (const host::Ref<EnemyUnit>& enemy : std::vector(enemys))
+      eachOnce(enemys, [&](const host::Ref<EnemyUnit>& enemy) {
         if (std::abs(enemy->x() - wind->x()) < 80 && std::abs(enemy->y() - wind->y()) < 80)
           enemy->setHp(enemy->hp() - (record ? record->value : 0) / 30.0);
-    }
-    for (const auto& stump : std::vector(userSkillMgr->stumps())) {
+      });
+    });
+    eachOnce(userSkillMgr->stumps(), [this](const host::Ref<common::StumpSprite>& stump) {
       if (stump->hp() <= 0) {
         userSkillMgr->removeStump(stump.get());
-        continue;
+        return;
       }
-      for (const host::Ref<EnemyUnit>& enemy : std::vector(enemys))
+      eachOnce(enemys, [&stump](const host::Ref<EnemyUnit>& enemy) {
         if (enemy->column() == stump->column &&
             enemy->y() + enemy->baseData()->damageRange >= stump->y())
           enemy->setStump(stump);
-    }
+      });
+    });
   }
 
   const auto& formation = manager::DataMgr::get().currEnemyFormation;

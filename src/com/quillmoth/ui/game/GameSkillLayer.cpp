@@ -55,12 +55,16 @@ void GameSkillLayer::checkSkill(common::EnemyUnit* enemyUnit) {
 }
 
 void GameSkillLayer::updataSkills() {
-  // A copy: removal during the pass leaves the rest of the walk intact.
-  const auto entries = _skillDic;
-  for (const auto& [weak, glow] : entries) {
-    host::Ref<common::EnemyUnit> enemy = weak.lock();
+  // By index, without copying the entries each step: a glow that goes leaves its place to the
+  // next entry, which is then visited at the same index.
+  for (size_t i = 0; i < _skillDic.size();) {
+    const host::Ref<engine::display::MovieClip> glow = _skillDic[i].second;
+    host::Ref<common::EnemyUnit> enemy = _skillDic[i].first.lock();
     if (enemy) centre(*glow, *enemy);
-    if (enemy && enemy->hp() > 0) continue;
+    if (enemy && enemy->hp() > 0) {
+      ++i;
+      continue;
+    }
     offJuggler(glow);
     glow->removeFromParent(true);
     std::erase_if(_skillDic, [&](const auto& e) { return e.second == glow; });
