@@ -34,6 +34,7 @@
 #include "engine/text/TextField.h"
 #include "host/core/Trace.h"
 #include "support/BattlePlay.h"
+#include "support/Golden.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
 
 namespace {
@@ -565,6 +566,34 @@ TEST_F(BattleAttackTest, ALockMissilePassesBlockedElementsAndLocksTheNextOne) {
   EXPECT_EQ(missile->parent(), nullptr);
   // The lock lasts 150 steps.
   ASSERT_TRUE(runUntil([&] { return !grid->at(1, 2)->locked(); }, 200));
+}
+
+TEST_F(BattleAttackTest, GoldenABusyFieldWithASkillSelected) {
+  play();
+  ASSERT_FALSE(HasFatalFailure());
+  auto* grid = scene->grid();
+  enemyAt(6, 120, 300);  // defence aura: its glow
+  enemyAt(7, 440, 260);  // speed aura: its glow
+  auto archer = enemyAt(3, 360, 180);
+  enemyAt(2, 600, 380);
+  frames(2);
+  strike(*archer, 4, 5);  // a missile on its way down
+  bulletAt(1, 760);
+  bulletAt(6, 650);
+  grid->at(2, 3)->setLock(true);
+  skills().addUserSkill(50, 440, record(1));   // a bomb waiting in column 0
+  skills().addUserSkill(280, 420, record(2));  // a whirlwind
+  skills().addUserSkill(530, 470, record(3));  // a barrier in column 6
+  const auto& fences = scene->fenceList();
+  fences[1]->setHp(fences[1]->baseData()->value / 2);
+  fences[4]->setHp(1);
+  setCount(2, 3);
+  tapOn(button(2).button.get());  // the whirlwind's button, its frame and area shown
+  ASSERT_TRUE(scene->selectedSkill());
+  frames(3);
+  host::Ref<host::display::BitmapData> shot = driver->screenshot();
+  ASSERT_TRUE(shot);
+  EXPECT_TRUE(testsupport::matchesGolden(*shot, "game", "battle_busy_field", 8));
 }
 
 }  // namespace
