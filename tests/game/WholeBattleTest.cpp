@@ -12,14 +12,14 @@
 
 namespace {
 
-struct Played {
+struct PlayedBattle {
   std::vector<std::string> steps;   // battleState after every frame of play
   std::vector<uint64_t> pictures;   // a checksum of the drawn frame, every 60 frames
   std::vector<std::string> panels;  // what the battle opened, in order
   int moves = 0;
 };
 
-uint64_t checksum(const host::display::BitmapData& image) {
+uint64_t battleChecksum(const host::display::BitmapData& image) {
   uint64_t h = 1469598103934665603ull;  // FNV-1a over the pixels
   for (uint32_t p : image.pixels()) h = (h ^ p) * 1099511628211ull;
   return h;
@@ -29,15 +29,16 @@ class WholeBattleTest : public testsupport::BattlePlayTest {
  protected:
   // Plays `level` from the map until its result shows (or `maxFrames` pass); the player moves
   // every `pause` frames when `playing`, else never touches the grid.
-  Played play(int level, bool playing, int maxFrames) {
-    Played run;
+  PlayedBattle play(int level, bool playing, int maxFrames) {
+    PlayedBattle run;
     openBattle(level, 30);
     if (HasFatalFailure()) return run;
     auto step = [this, &run](int n) {
       for (int i = 0; i < n; ++i) {
         frames(1);
         run.steps.push_back(testsupport::battleState(*scene));
-        if (run.steps.size() % 60 == 0) run.pictures.push_back(checksum(*driver->screenshot()));
+        if (run.steps.size() % 60 == 0)
+          run.pictures.push_back(battleChecksum(*driver->screenshot()));
       }
     };
     testsupport::TestPlayer player(*driver, step);
@@ -65,7 +66,7 @@ class WholeBattleTest : public testsupport::BattlePlayTest {
 };
 
 TEST_F(WholeBattleTest, ThePlayerWinsLevelTwoTheSameWayOnEveryRun) {
-  const Played first = play(2, true, 6000);
+  const PlayedBattle first = play(2, true, 6000);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(first.panels.empty());
   EXPECT_EQ(first.panels.back().rfind("result win", 0), 0u) << first.panels.back();
@@ -73,7 +74,7 @@ TEST_F(WholeBattleTest, ThePlayerWinsLevelTwoTheSameWayOnEveryRun) {
   EXPECT_TRUE(scene->enemyList().empty());
 
   restart();
-  const Played second = play(2, true, 6000);
+  const PlayedBattle second = play(2, true, 6000);
   ASSERT_FALSE(HasFatalFailure());
   EXPECT_EQ(second.panels, first.panels);
   EXPECT_EQ(second.moves, first.moves);
@@ -84,7 +85,7 @@ TEST_F(WholeBattleTest, ThePlayerWinsLevelTwoTheSameWayOnEveryRun) {
 }
 
 TEST_F(WholeBattleTest, ALevelLeftUndefendedIsLost) {
-  const Played run = play(2, false, 9000);
+  const PlayedBattle run = play(2, false, 9000);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_FALSE(run.panels.empty());
   EXPECT_EQ(run.panels.back(), "result loss 0");
