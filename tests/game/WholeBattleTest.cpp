@@ -41,7 +41,7 @@ class WholeBattleTest : public testsupport::BattlePlayTest {
           run.pictures.push_back(battleChecksum(*driver->screenshot()));
       }
     };
-    testsupport::TestPlayer player(*driver, step);
+    testsupport::ChainPlayer player(*driver, step);
     int idle = 0;
     while (static_cast<int>(run.steps.size()) < maxFrames) {
       if (panels->pending) panels->close();

@@ -80,13 +80,13 @@ class RecordingPanels : public com::quillmoth::ui::game::BattlePanels {
 // drags a chain of three or more like elements at rest, in the order they join, and ends it on
 // one of them in the column of the nearest enemy (the living one lowest on the field), so its
 // bullet flies up under that enemy; the columns next to it are tried when that one has none.
-class TestPlayer {
+class ChainPlayer {
  public:
   using Scene = com::quillmoth::ui::game::GameSingle_a;
   // A cell as (column, row).
   using Cell = std::pair<int, int>;
 
-  TestPlayer(host::runtime::Headless& driver, std::function<void(int)> frames)
+  ChainPlayer(host::runtime::Headless& driver, std::function<void(int)> frames)
       : mDriver(driver), mFrames(std::move(frames)) {}
 
   // The chain a move would drag now, in touch order, its last cell the shoot point; none when no
