@@ -31,7 +31,12 @@ for day in "$@"; do
   (cd "$out/$name" && "$app" --headless --input "$here/$name.txt" --data-dir "$out/data" \
     --seed 1 --now "$now" > "$out/$name.trace" 2> "$out/$name.log")
   status=$?
-  [ $status -eq 0 ] || fail "the app ended with status $status"
+  # A script that no longer fits the game stops at its first missed checkpoint; the app names
+  # the frame, the line and the scene on standard error.
+  if [ $status -ne 0 ]; then
+    reason=$(sed -n 's/^app: //p' "$out/$name.log" | tail -n 1)
+    fail "the app ended with status $status${reason:+: $reason}"
+  fi
   sed -n 's/^[-0-9]* scene //p' "$out/$name.trace" > "$out/$name.scenes"
   diff -u "$here/$name.scenes" "$out/$name.scenes" > "$out/$name.scenes.diff" ||
     fail "the scenes differ from $name.scenes: $(cat "$out/$name.scenes.diff")"
