@@ -4,6 +4,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -229,17 +230,22 @@ DecodedImage decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& l
     return failure(sizeError);
   }
   image.format = PNG_FORMAT_BGRA;
-  std::vector<std::uint8_t> buffer(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr))
-    return failure(std::string("PNG data is invalid: ") + image.message);
-
   DecodedImage out;
   out.width = static_cast<int>(image.width);
   out.height = static_cast<int>(image.height);
   out.argb.resize(static_cast<std::size_t>(out.width) * out.height);
-  for (std::size_t i = 0; i < out.argb.size(); ++i) {
-    const std::uint8_t* p = &buffer[i * 4];
-    out.argb[i] = packArgb(p[3], p[2], p[1], p[0]);
+  if constexpr (std::endian::native == std::endian::little) {
+    // B, G, R, A bytes are the 32-bit ARGB words themselves: decoded in place.
+    if (!png_image_finish_read(&image, nullptr, out.argb.data(), 0, nullptr))
+      return failure(std::string("PNG data is invalid: ") + image.message);
+  } else {
+    std::vector<std::uint8_t> buffer(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, buffer.data(), 0, nullptr))
+      return failure(std::string("PNG data is invalid: ") + image.message);
+    for (std::size_t i = 0; i < out.argb.size(); ++i) {
+      const std::uint8_t* p = &buffer[i * 4];
+      out.argb[i] = packArgb(p[3], p[2], p[1], p[0]);
+    }
   }
   return out;
 }

@@ -1,7 +1,8 @@
 #include "host/net/FileSource.h"
 
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 #include "host/events/ErrorEvent.h"
 #include "host/filesystem/ApplicationFolder.h"
@@ -24,7 +25,13 @@ FileSource FileSource::read(std::string_view url) {
   std::ifstream in;
   if (std::filesystem::is_regular_file(*path, error)) in.open(*path, std::ios::binary);
   if (in.is_open()) {
-    source.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in blocks, not byte by byte: the art of a screen is megabytes.
+    const std::uintmax_t size = std::filesystem::file_size(*path, error);
+    if (!error && size < (std::uintmax_t{1} << 31)) source.bytes.reserve(size_t(size));
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+      source.bytes.insert(source.bytes.end(), reinterpret_cast<const uint8_t*>(block),
+                          reinterpret_cast<const uint8_t*>(block) + in.gcount());
     if (!in.bad()) {
       source.outcome = Outcome::Read;
       return source;

@@ -138,6 +138,25 @@ TEST(GpuContextTest, BitmapTexturesKeepTheirTopRowAtVZeroAndUseTheirMipLevels) {
   EXPECT_EQ(readBack(*c)->getPixel32(0, 0), 0xFF0000FFu);
 }
 
+TEST(GpuContextTest, BitmapTexturesHoldRoundedPremultipliedColours) {
+  // Read back into an opaque bitmap, the drawn texels show their premultiplied channels.
+  auto c = testsupport::makeGpuContext(4, 1);
+  c->setBlendFactors("one", "zero");
+  Ref<textures::Texture> texture = c->createTexture(4, 1, "bgra", false);
+  auto bitmap = make<BitmapData>(4, 1, true, 0);
+  const uint32_t straight[] = {0xFF123456, 0x00FFFFFF, 0x80FF4020, 0x40020202};
+  for (int x = 0; x < 4; ++x) bitmap->setPixel32(x, 0, straight[x]);
+  texture->uploadFromBitmapData(bitmap);
+  c->setTextureAt(0, texture);
+  c->setProgram(textureProgram(*c, kNearestClampNoMip));
+  Quad(*c, -1, 1, 1, -1).draw(*c);
+  auto opaque = make<BitmapData>(4, 1, false);
+  c->drawToBitmapData(opaque);
+  // 64 * 128 / 255 = 32.1 and 32 * 128 / 255 = 16.06 round down, 2 * 64 / 255 = 0.502 up.
+  const uint32_t expected[] = {0xFF123456, 0xFF000000, 0xFF802010, 0xFF010101};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(opaque->getPixel32(x, 0), expected[x]) << x;
+}
+
 TEST(GpuContextTest, RenderToTextureKeepsTheImageUpright) {
   auto c = testsupport::makeGpuContext(4, 4);
   c->setBlendFactors("one", "zero");

@@ -33,19 +33,37 @@ void TextureBase::uploadBitmapLevel(const display::BitmapData& source, int level
     throw gpu_errors::invalidTextureData(
         "a " + std::to_string(source.width()) + "x" + std::to_string(source.height()) +
         " bitmap cannot fill a " + std::to_string(w) + "x" + std::to_string(h) + " level");
-  // Textures made from bitmaps hold premultiplied colours.
+  // Textures made from bitmaps hold premultiplied colours. Atlases are mostly fully clear or
+  // fully opaque pixels, which need no arithmetic; (t + 1 + (t >> 8)) >> 8 equals t / 255 for
+  // every t a channel times an alpha (plus the rounding half) can reach.
   const std::span<const uint32_t> argb = source.pixels();
+  const size_t stride = size_t(source.width());
   std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
   uint8_t* out = rgba.data();
-  for (int y = 0; y < h; ++y)
+  const auto scaled = [](uint32_t channel, uint32_t a) {
+    const uint32_t t = channel * a + 127;
+    return uint8_t((t + 1 + (t >> 8)) >> 8);
+  };
+  for (int y = 0; y < h; ++y) {
+    const uint32_t* row = argb.data() + size_t(y) * stride;
     for (int x = 0; x < w; ++x, out += 4) {
-      const uint32_t p = argb[size_t(y) * size_t(source.width()) + size_t(x)];
+      const uint32_t p = row[x];
       const uint32_t a = p >> 24;
-      out[0] = uint8_t(((p >> 16 & 0xFF) * a + 127) / 255);
-      out[1] = uint8_t(((p >> 8 & 0xFF) * a + 127) / 255);
-      out[2] = uint8_t(((p & 0xFF) * a + 127) / 255);
-      out[3] = uint8_t(a);
+      if (a == 0xFF) {
+        out[0] = uint8_t(p >> 16);
+        out[1] = uint8_t(p >> 8);
+        out[2] = uint8_t(p);
+        out[3] = 0xFF;
+      } else if (a == 0) {
+        out[0] = out[1] = out[2] = out[3] = 0;
+      } else {
+        out[0] = scaled(p >> 16 & 0xFF, a);
+        out[1] = scaled(p >> 8 & 0xFF, a);
+        out[2] = scaled(p & 0xFF, a);
+        out[3] = uint8_t(a);
+      }
     }
+  }
   device.uploadTexture(resource_.id(), level, w, h, rgba);
 }
 
