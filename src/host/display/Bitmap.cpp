@@ -47,7 +47,16 @@ void Bitmap::drawContent(NativeCanvas& canvas, const geom::Matrix& toCanvas, dou
   for (size_t i = 0; i < pixels.size(); ++i) {
     uint32_t p = pixels[i];
     uint32_t a = p >> 24;
-    auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
+    // Opaque and clear pixels, most of a picture, need no arithmetic. (t + 1 + (t >> 8)) >> 8
+    // is t / 255 for every t below 65536.
+    if (a == 0xFF || a == 0) {
+      premultiplied[i] = a == 0 ? 0 : p;
+      continue;
+    }
+    auto scale = [a](uint32_t c) {
+      const uint32_t t = c * a + 127;
+      return (t + 1 + (t >> 8)) >> 8;
+    };
     premultiplied[i] = (a << 24) | (scale((p >> 16) & 0xFF) << 16) | (scale((p >> 8) & 0xFF) << 8) |
                        scale(p & 0xFF);
   }

@@ -7,10 +7,26 @@ namespace host::display {
 
 namespace {
 
-double channel(uint32_t p, int shift) { return ((p >> shift) & 0xFF) / 255.0; }
+// byte / 255.0 for every byte, looked up: a full-screen picture is drawn every frame in a window.
+struct NativeCanvasChannels {
+  double value[256];
+  NativeCanvasChannels() {
+    for (int i = 0; i < 256; ++i) value[i] = i / 255.0;
+  }
+};
+
+const NativeCanvasChannels& nativeCanvasChannels() {
+  static const NativeCanvasChannels table;
+  return table;
+}
+
+double channel(uint32_t p, int shift) { return nativeCanvasChannels().value[(p >> shift) & 0xFF]; }
 
 uint32_t toByte(double v) {
-  return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+  // Rounds half away from zero as lround does; x is never negative here, and x - whole is exact.
+  const double x = std::clamp(v, 0.0, 1.0) * 255.0;
+  const auto whole = static_cast<uint32_t>(x);
+  return whole + (x - whole >= 0.5 ? 1 : 0);
 }
 
 }  // namespace
@@ -79,6 +95,7 @@ void NativeCanvas::drawImage(std::span<const uint32_t> image, int imageWidth, in
     if (ix < 0 || iy < 0 || ix >= imageWidth || iy >= imageHeight) return 0;
     return image[static_cast<size_t>(iy) * imageWidth + ix];
   };
+  const double* const byteValue = nativeCanvasChannels().value;
   for (int py = s.y0; py < s.y1; ++py) {
     for (int px = s.x0; px < s.x1; ++px) {
       const double cx = px + 0.5, cy = py + 0.5;
@@ -88,15 +105,19 @@ void NativeCanvas::drawImage(std::span<const uint32_t> image, int imageWidth, in
       if (u < -1 || v < -1 || u > imageWidth || v > imageHeight) continue;
       const int u0 = static_cast<int>(std::floor(u)), v0 = static_cast<int>(std::floor(v));
       const double fu = u - u0, fv = v - v0;
+      // The four neighbours in a fixed order; a clear one adds nothing, so it is passed over.
+      const uint32_t texels[4] = {texel(u0, v0), texel(u0 + 1, v0), texel(u0, v0 + 1),
+                                  texel(u0 + 1, v0 + 1)};
+      const double weights[4] = {(1 - fu) * (1 - fv), fu * (1 - fv), (1 - fu) * fv, fu * fv};
       double acc[4] = {0, 0, 0, 0};
-      const std::pair<int, int> corners[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
-      for (const auto& [du, dv] : corners) {
-        const double w = (du ? fu : 1 - fu) * (dv ? fv : 1 - fv);
-        const uint32_t t = texel(u0 + du, v0 + dv);
-        acc[0] += w * channel(t, 24);
-        acc[1] += w * channel(t, 16);
-        acc[2] += w * channel(t, 8);
-        acc[3] += w * channel(t, 0);
+      for (int k = 0; k < 4; ++k) {
+        const uint32_t t = texels[k];
+        if (t == 0) continue;
+        const double w = weights[k];
+        acc[0] += w * byteValue[t >> 24];
+        acc[1] += w * byteValue[(t >> 16) & 0xFF];
+        acc[2] += w * byteValue[(t >> 8) & 0xFF];
+        acc[3] += w * byteValue[t & 0xFF];
       }
       if (acc[0] <= 0) continue;
       blend(px, py, acc[1] * alpha, acc[2] * alpha, acc[3] * alpha, acc[0] * alpha);
