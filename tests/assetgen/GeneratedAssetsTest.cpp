@@ -254,6 +254,10 @@ TEST(GeneratedAssets, FourteenSoundsInLoadableFormats) {
       EXPECT_EQ(bytes.substr(0, 4), "RIFF") << entry.path();
       EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ") << entry.path();
       EXPECT_GT(bytes.size(), 44u + 1000u) << entry.path();
+      // At the mixer's rate, so that loading them needs no resampling.
+      ASSERT_GE(bytes.size(), 28u);
+      const auto byte = [&](size_t i) { return uint32_t(static_cast<unsigned char>(bytes[i])); };
+      EXPECT_EQ(byte(24) | byte(25) << 8 | byte(26) << 16 | byte(27) << 24, 44100u) << entry.path();
     } else {
       EXPECT_EQ(ext, ".mp3");
       ASSERT_GT(bytes.size(), 4u);

@@ -1,10 +1,13 @@
 // The generator's writers: atlases, the naming rules of a texture store, the output
 // folder, sound files and particle configurations.
 #include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
 #include <pugixml.hpp>
 
 #include <unistd.h>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -45,6 +48,67 @@ fs::path freshDir(const std::string& name) {
 }
 
 }  // namespace
+
+namespace {
+
+// The picture's pixels as RGBA bytes, decoded with libpng; empty when it does not decode.
+std::vector<uint8_t> writersDecodedRgba(const std::vector<uint8_t>& png) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, png.data(), png.size())) return {};
+  image.format = PNG_FORMAT_RGBA;
+  std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr)) return {};
+  return rgba;
+}
+
+}  // namespace
+
+TEST(Image, PngRowsAreUnfilteredAndHoldCairosPixels) {
+  Image img = filled(7, 5, 0.9, 0.3, 0.1);
+  cairo_t* cr = img.cr();
+  cairo_set_source_rgba(cr, 0.2, 0.6, 1.0, 0.4);  // translucent over opaque and over clear
+  cairo_rectangle(cr, 3, 1, 4, 4);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_rectangle(cr, 0, 4, 7, 1);
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_set_source_rgba(cr, 0.5, 0.25, 0.75, 0.3);
+  cairo_rectangle(cr, 5, 4, 2, 1);
+  cairo_fill(cr);
+  cairo_surface_flush(cairo_get_target(cr));
+
+  const std::vector<uint8_t> png = img.png();
+  std::vector<uint8_t> cairos;
+  cairo_surface_write_to_png_stream(
+      cairo_get_target(cr),
+      [](void* out, const unsigned char* data, unsigned int length) {
+        auto* bytes = static_cast<std::vector<uint8_t>*>(out);
+        bytes->insert(bytes->end(), data, data + length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &cairos);
+  const std::vector<uint8_t> rgba = writersDecodedRgba(png);
+  ASSERT_EQ(rgba.size(), 7u * 5u * 4u);
+  EXPECT_EQ(rgba, writersDecodedRgba(cairos));
+
+  // Every row starts with filter type 0 (none): decoding has no filter to undo.
+  std::vector<uint8_t> idat;
+  for (size_t at = 8; at + 12 <= png.size();) {
+    const uint32_t length = uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 |
+                            uint32_t(png[at + 2]) << 8 | png[at + 3];
+    if (std::memcmp(&png[at + 4], "IDAT", 4) == 0)
+      idat.insert(idat.end(), png.begin() + long(at) + 8, png.begin() + long(at + 8 + length));
+    at += 12 + length;
+  }
+  std::vector<uint8_t> raw(5 * (1 + 7 * 4));
+  uLongf rawSize = raw.size();
+  ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), idat.size()), Z_OK);
+  ASSERT_EQ(rawSize, raw.size());
+  for (int row = 0; row < 5; ++row) EXPECT_EQ(raw[size_t(row) * (1 + 7 * 4)], 0) << row;
+}
 
 TEST(Atlas, RegionsHoldTheirPicturesAndTrimmedOnesKeepTheirFrame) {
   std::vector<NamedImage> images;

@@ -14,7 +14,8 @@ using namespace assetgen;
 
 namespace {
 
-constexpr int kFxRate = 22050;
+// The output rate of the game's mixer: loading the effects needs no resampling.
+constexpr int kFxRate = 44100;
 constexpr int kMusicRate = 44100;
 
 double midiHz(double note) { return 440.0 * std::pow(2.0, (note - 69) / 12.0); }

@@ -5,9 +5,11 @@
 #include <cstdlib>
 
 #include <jpeglib.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -115,6 +117,92 @@ cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned in
   out->insert(out->end(), data, data + length);
   return CAIRO_STATUS_SUCCESS;
 }
+
+// The game decodes every atlas at start-up, and undoing the per-row filters cairo's writer picks
+// (mostly Paeth) cost more than inflating the data; unfiltered rows at the highest compression
+// level decode at a fraction of the cost and come out about as small. The pixels stay exactly
+// the ones cairo wrote: its rows are read back without any transformation and written again.
+struct PngRows {
+  png_uint_32 width = 0, height = 0;
+  int bitDepth = 0, colorType = 0;
+  std::vector<png_byte> bytes;
+  size_t rowBytes = 0;
+};
+
+struct PngInput {
+  const std::vector<uint8_t>* data;
+  size_t at;
+};
+
+void readPngBytes(png_structp png, png_bytep out, png_size_t length) {
+  auto* in = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (length > in->data->size() - in->at) png_error(png, "PNG data ends early");
+  std::memcpy(out, in->data->data() + in->at, length);
+  in->at += length;
+}
+
+void writePngBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* out = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), data, data + length);
+}
+
+void flushPng(png_structp) {}
+
+PngRows readPngRows(const std::vector<uint8_t>& encoded) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    throw std::runtime_error("libpng could not start reading");
+  }
+  PngRows rows;
+  PngInput input{&encoded, 0};
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    throw std::runtime_error("libpng could not read cairo's PNG");
+  }
+  png_set_read_fn(png, &input, readPngBytes);
+  png_read_info(png, info);
+  rows.width = png_get_image_width(png, info);
+  rows.height = png_get_image_height(png, info);
+  rows.bitDepth = png_get_bit_depth(png, info);
+  rows.colorType = png_get_color_type(png, info);
+  if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) png_error(png, "interlaced PNG");
+  rows.rowBytes = png_get_rowbytes(png, info);
+  rows.bytes.resize(rows.rowBytes * rows.height);
+  std::vector<png_bytep> pointers(rows.height);
+  for (png_uint_32 y = 0; y < rows.height; ++y) pointers[y] = &rows.bytes[y * rows.rowBytes];
+  png_read_image(png, pointers.data());
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return rows;
+}
+
+std::vector<uint8_t> writeUnfilteredPng(const PngRows& rows) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::runtime_error("libpng could not start writing");
+  }
+  std::vector<uint8_t> out;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("libpng could not write a PNG");
+  }
+  png_set_write_fn(png, &out, writePngBytes, flushPng);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  png_set_compression_level(png, 9);
+  png_set_IHDR(png, info, rows.width, rows.height, rows.bitDepth, rows.colorType,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_write_info(png, info);
+  for (png_uint_32 y = 0; y < rows.height; ++y)
+    png_write_row(png, const_cast<png_bytep>(&rows.bytes[y * rows.rowBytes]));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 }  // namespace
 
 std::vector<uint8_t> Image::png() const {
@@ -122,7 +210,7 @@ std::vector<uint8_t> Image::png() const {
   std::vector<uint8_t> out;
   if (cairo_surface_write_to_png_stream(surface_, appendBytes, &out) != CAIRO_STATUS_SUCCESS)
     throw std::runtime_error("cairo could not encode a PNG");
-  return out;
+  return writeUnfilteredPng(readPngRows(out));
 }
 
 namespace {
