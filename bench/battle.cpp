@@ -1,12 +1,18 @@
 // `battle` is a standalone program: the busiest level of the game (its seventy enemies in ten
-// waves) played headless on the null GPU device, with a chain's bullet fired every ten frames and
-// bombs, whirlwinds and barriers placed as the player would spend them. It prints the CPU time of
-// a frame (the whole run-loop frame: the battle's step, the juggler, the engine's drawing into
-// the null device) as median, 99th percentile and worst, against the same scene held on its
-// pause panel (drawn and animated, no step) measured in the same run.
+// waves) played headless, with a chain's bullet fired every ten frames and bombs, whirlwinds and
+// barriers placed as the player would spend them. It plays the level twice: on the software
+// rasterizer (Mesa's, off-screen), where a frame is the whole run-loop frame (the battle's step,
+// the juggler, the engine's drawing) and the wait for the rasterizer to finish it; then on the
+// null GPU device, where the frame is the CPU cost alone. For each it prints the frame time as
+// median, 99th percentile and worst (wall time and CPU time of the process, the rasterizer's
+// threads included, on the software rasterizer; CPU time of this thread on the null device), the
+// heap allocations per frame, and the same scene held on its pause panel (drawn and animated, no
+// step) measured in the same run.
 //
 //   battle [FRAMES]      frames of play measured after the first wave shows (default 3000)
+//   BATTLE_ONLY=gpu or BATTLE_ONLY=cpu plays one of the two alone.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +24,7 @@
 #include <unistd.h>
 
 #include "GameStart.h"
+#include "HeapCount.h"
 #include "com/quillmoth/ResetForTests.h"
 #include "com/quillmoth/common/Vars.h"
 #include "com/quillmoth/manager/DataMgr.h"
@@ -33,6 +40,8 @@
 #include "engine/core/Engine.h"
 #include "host/core/Math.h"
 #include "host/filesystem/ApplicationFolder.h"
+#include "host/gpu/EglHeadless.h"
+#include "host/gpu/GpuContext.h"
 #include "host/gpu/GpuDriver.h"
 #include "host/net/SharedObject.h"
 #include "host/runtime/StageDriver.h"
@@ -69,15 +78,45 @@ struct Figures {
 };
 
 Figures figures(std::vector<double> ms) {
+  if (ms.empty()) return {0, 0, 0};
   std::sort(ms.begin(), ms.end());
   const auto at = [&](double q) { return ms[std::min(ms.size() - 1, size_t(q * ms.size()))]; };
   return {at(0.5), at(0.99), ms.back()};
 }
 
-double threadMs() {
+double clockMs(clockid_t clock) {
   timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  clock_gettime(clock, &t);
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+double wallMs() {
+  return std::chrono::duration<double, std::milli>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+// What one frame took: wall time, CPU time (of the process on the software rasterizer, whose
+// threads draw; of this thread on the null device) and heap allocations.
+struct FrameRecord {
+  std::vector<double> wall, cpu, allocations;
+  void reserve(size_t n) {
+    wall.reserve(n);
+    cpu.reserve(n);
+    allocations.reserve(n);
+  }
+};
+
+struct BattleRun {
+  FrameRecord play, paused;
+  size_t enemiesLeft = 0;
+  bool ended = false;
+};
+
+double mean(const std::vector<double>& values) {
+  double sum = 0;
+  for (double v : values) sum += v;
+  return values.empty() ? 0 : sum / double(values.size());
 }
 
 GameSingle_a* battle() {
@@ -85,22 +124,10 @@ GameSingle_a* battle() {
   return dynamic_cast<GameSingle_a*>(SceneMgr::get()->curScene());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  int frames = 3000;
-  if (argc > 1) {
-    char* end = nullptr;
-    const long n = std::strtol(argv[1], &end, 10);
-    if (!end || *end || n < 1 || n > 100000) {
-      std::fprintf(stderr, "battle: FRAMES must be a whole number from 1 to 100000, not '%s'\n",
-                   argv[1]);
-      return 2;
-    }
-    frames = static_cast<int>(n);
-  }
-
-  host::gpu::setGpuDriver(std::make_shared<host::gpu::NullDriver>());
+// Plays the level once with devices from `gpu`; `drawn` when they draw (the frame then waits for
+// the rasterizer).
+BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool drawn, int frames) {
+  host::gpu::setGpuDriver(gpu);
   auto driver = std::make_unique<host::runtime::Headless>();
   const std::filesystem::path data =
       std::filesystem::temp_directory_path() / ("battle-bench-" + std::to_string(getpid()));
@@ -137,17 +164,27 @@ int main(int argc, char** argv) {
   }
   if (!scene) {
     std::fprintf(stderr, "battle: level %d never started\n", kLevel);
-    return 1;
+    std::exit(1);
   }
   auto& user = *DataMgr::get().userData();
   for (int type = 1; type <= 3; ++type) user.addSkill(type, 1000);
 
-  std::vector<double> play, paused;
-  // CPU time of this thread: waiting for the loader's threads does not count.
-  const auto timed = [&driver](std::vector<double>& into) {
-    const double start = threadMs();
+  BattleRun result;
+  result.play.reserve(size_t(frames));
+  result.paused.reserve(size_t(std::min(frames, 600)));  // the records themselves allocate nothing
+  // On the software rasterizer the frame ends when the rasterizer has drawn it, and its threads'
+  // CPU time counts; on the null device this thread's alone.
+  const clockid_t cpuClock = drawn ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID;
+  const auto timed = [&driver, &game, drawn, cpuClock](FrameRecord& into) {
+    const uint64_t allocationsBefore = bench::heapAllocations();
+    const double cpuBefore = clockMs(cpuClock), wallBefore = wallMs();
     driver->runFrame();
-    into.push_back(threadMs() - start);
+    if (drawn) {
+      if (auto* context = game->mEngine() ? game->mEngine()->context() : nullptr) context->finish();
+    }
+    into.wall.push_back(wallMs() - wallBefore);
+    into.cpu.push_back(clockMs(cpuClock) - cpuBefore);
+    into.allocations.push_back(double(bench::heapAllocations() - allocationsBefore));
   };
   uint32_t bulletId = 1;
   for (int frame = 0; frame < frames && !panels->ended; ++frame) {
@@ -166,18 +203,12 @@ int main(int argc, char** argv) {
       const double x = 40 + ((frame / 90) * 3 % 8) * 80;
       scene->skillMgr()->addUserSkill(x, 320 + (frame / 90) % 4 * 40, user.getSkillVoByType(type));
     }
-    timed(play);
+    timed(result.play);
   }
-  const size_t played = play.size();
   scene->setIsPlaying(false);
-  for (int frame = 0; frame < std::min<int>(frames, 600); ++frame) timed(paused);
-
-  const Figures p = figures(play), q = figures(paused);
-  std::printf("battle: level %d, %zu frames of play, %zu enemies left, %s\n", kLevel, played,
-              scene->enemyList().size(), panels->ended ? "ended" : "still on");
-  std::printf("frame CPU ms   median %.3f  p99 %.3f  worst %.3f\n", p.median, p.p99, p.worst);
-  std::printf("paused ms      median %.3f  p99 %.3f  worst %.3f\n", q.median, q.p99, q.worst);
-  std::printf("play / paused  median %.2f  p99 %.2f\n", p.median / q.median, p.p99 / q.p99);
+  for (int frame = 0; frame < std::min<int>(frames, 600); ++frame) timed(result.paused);
+  result.enemiesLeft = scene->enemyList().size();
+  result.ended = panels->ended;
 
   scene = nullptr;
   com::quillmoth::ui::game::BattlePanels::set(nullptr);
@@ -191,5 +222,65 @@ int main(int argc, char** argv) {
   driver.reset();
   host::gpu::setGpuDriver(nullptr);
   std::filesystem::remove_all(data);
+  return result;
+}
+
+void report(const char* mode, const BattleRun& run, bool drawn) {
+  const Figures wall = figures(run.play.wall), cpu = figures(run.play.cpu);
+  const Figures pausedWall = figures(run.paused.wall), pausedCpu = figures(run.paused.cpu);
+  const Figures allocations = figures(run.play.allocations);
+  std::printf("%s: level %d, %zu frames of play, %zu enemies left, %s\n", mode, kLevel,
+              run.play.wall.size(), run.enemiesLeft, run.ended ? "ended" : "still on");
+  if (drawn)
+    std::printf("  frame wall ms  median %.3f  p99 %.3f  worst %.3f\n", wall.median, wall.p99,
+                wall.worst);
+  std::printf("  frame CPU ms   median %.3f  p99 %.3f  worst %.3f  (goal 5)\n", cpu.median, cpu.p99,
+              cpu.worst);
+  if (drawn)
+    std::printf("  paused wall ms median %.3f  p99 %.3f  worst %.3f\n", pausedWall.median,
+                pausedWall.p99, pausedWall.worst);
+  std::printf("  paused CPU ms  median %.3f  p99 %.3f  worst %.3f\n", pausedCpu.median,
+              pausedCpu.p99, pausedCpu.worst);
+  std::printf("  play / paused  CPU median %.2f  p99 %.2f\n", cpu.median / pausedCpu.median,
+              cpu.p99 / pausedCpu.p99);
+  std::printf(
+      "  allocations per frame  mean %.1f  median %.0f  p99 %.0f  worst %.0f; paused mean %.1f\n",
+      mean(run.play.allocations), allocations.median, allocations.p99, allocations.worst,
+      mean(run.paused.allocations));
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int frames = 3000;
+  if (argc > 1) {
+    char* end = nullptr;
+    const long n = std::strtol(argv[1], &end, 10);
+    if (!end || *end || n < 1 || n > 100000) {
+      std::fprintf(stderr, "battle: FRAMES must be a whole number from 1 to 100000, not '%s'\n",
+                   argv[1]);
+      return 2;
+    }
+    frames = static_cast<int>(n);
+  }
+
+  const char* only = std::getenv("BATTLE_ONLY");
+  const std::string mode = only ? only : "";
+  if (!mode.empty() && mode != "gpu" && mode != "cpu") {
+    std::fprintf(stderr, "battle: BATTLE_ONLY must be 'gpu' or 'cpu', not '%.40s'\n", only);
+    return 2;
+  }
+  // The off-screen context on Mesa's software rasterizer unless the environment asks otherwise.
+  setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+  if (mode != "cpu") {
+    const BattleRun run = playBattle(std::make_shared<host::gpu::GlDriver>(), true, frames);
+    report("battle, software rasterizer", run, true);
+  }
+  if (mode != "gpu") {
+    const BattleRun run = playBattle(std::make_shared<host::gpu::NullDriver>(), false, frames);
+    report("battle, null device", run, false);
+  }
+  host::gpu::EglHeadless::shutdown();
   return 0;
 }
