@@ -1,6 +1,7 @@
 #include "host/display/NativeCanvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace host::display {
@@ -8,19 +9,13 @@ namespace host::display {
 namespace {
 
 // byte / 255.0 for every byte, looked up: a full-screen picture is drawn every frame in a window.
-struct NativeCanvasChannels {
-  double value[256];
-  NativeCanvasChannels() {
-    for (int i = 0; i < 256; ++i) value[i] = i / 255.0;
-  }
-};
+constexpr std::array<double, 256> kNativeCanvasChannels = [] {
+  std::array<double, 256> value{};
+  for (int i = 0; i < 256; ++i) value[size_t(i)] = i / 255.0;
+  return value;
+}();
 
-const NativeCanvasChannels& nativeCanvasChannels() {
-  static const NativeCanvasChannels table;
-  return table;
-}
-
-double channel(uint32_t p, int shift) { return nativeCanvasChannels().value[(p >> shift) & 0xFF]; }
+double channel(uint32_t p, int shift) { return kNativeCanvasChannels[(p >> shift) & 0xFF]; }
 
 uint32_t toByte(double v) {
   // Rounds half away from zero as lround does; x is never negative here, and x - whole is exact.
@@ -95,7 +90,7 @@ void NativeCanvas::drawImage(std::span<const uint32_t> image, int imageWidth, in
     if (ix < 0 || iy < 0 || ix >= imageWidth || iy >= imageHeight) return 0;
     return image[static_cast<size_t>(iy) * imageWidth + ix];
   };
-  const double* const byteValue = nativeCanvasChannels().value;
+  const double* const byteValue = kNativeCanvasChannels.data();
   for (int py = s.y0; py < s.y1; ++py) {
     for (int px = s.x0; px < s.x1; ++px) {
       const double cx = px + 0.5, cy = py + 0.5;
