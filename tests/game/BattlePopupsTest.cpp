@@ -434,6 +434,22 @@ TEST_F(FlipCardTest, ThreeDistinctCardsPricedFreeThenFiftyThenAHundred) {
   for (const auto& card : cards->iconSprVec) names.push_back(card->name());
   std::sort(names.begin(), names.end());
   EXPECT_EQ(std::unique(names.begin(), names.end()), names.end());
+  // The row stands in the middle of the board (its drop shadow aside), each skill icon in the
+  // middle of its card.
+  const auto board = cards->sprite->getBounds(engine->stage());
+  double left = 1e9, right = -1e9;
+  for (const auto& card : cards->iconSprVec) {
+    std::vector<Ref<DisplayObject>> backs;
+    collect(*card, "_backImg", backs);
+    ASSERT_EQ(backs.size(), 1u);
+    const auto face = backs[0]->getBounds(engine->stage());
+    left = std::min(left, face.x);
+    right = std::max(right, face.right());
+    const auto icon = card->getChildByName("_iconSpr")->getBounds(engine->stage());
+    EXPECT_NEAR(icon.x + icon.width / 2, face.x + face.width / 2, 1) << card->name();
+    EXPECT_NEAR(icon.y + icon.height / 2, face.y + face.height / 2, 1) << card->name();
+  }
+  EXPECT_NEAR((left + right) / 2, board.x + board.width / 2, 5);
   EXPECT_TRUE(testsupport::matchesGolden(*screenshot(), "game", "card_board", 8));
 
   cards->iconSprVec[0]->setName("3031");
@@ -779,6 +795,18 @@ TEST_F(BattlePopupsTest, PauseContinuesRestartsAndQuits) {
     PopupMgr::show(panel, 0, 0.5, false, host::Function());
     frames(20);
     if (std::string(c.name) == "continue") {
+      // In the middle of the screen: the panel's picture and its buttons, the popup manager
+      // centring the panel by half its size (the picture's drop shadow moves the buttons a few
+      // points off the exact middle).
+      const auto box = panel->getBounds(engine->stage());
+      EXPECT_NEAR(box.x + box.width / 2, 320, 1);
+      EXPECT_NEAR(box.y + box.height / 2, 568, 1);
+      for (const char* button : {"_continueBtn", "_restartBtn", "_quitBtn"}) {
+        const Ref<DisplayObject> image = find(*panel, button);
+        ASSERT_TRUE(image) << button;
+        const auto b = image->getBounds(engine->stage());
+        EXPECT_NEAR(b.x + b.width / 2, 320, 5) << button;
+      }
       EXPECT_TRUE(testsupport::matchesGolden(*screenshot(), "game", "pause_panel", 8));
     }
     sScenes.clear();

@@ -384,26 +384,29 @@ void flipCard(ArtSet& set) {
                             action(p, "_btnHome", "离开", 180, 640, 240, 84, palette::iron)});
   // A card: dealt face up (frame 0, its icon above it), its turn-over clip narrows the face
   // and opens on the back, whose image "_backImg" (two levels below the card) takes the touch.
-  Image back(150, 190), face(150, 190);
+  // A card is drawn around its origin: the popup deals them 150 apart from x 150 on a board 600
+  // wide, so that the row stands in the middle with a gap between the cards, and a turn
+  // narrows a card about its centre.
+  Image back(140, 180), face(140, 180);
   for (Image* im : {&back, &face}) {
     cairo_t* cr = im->cr();
-    roundedRect(cr, 3, 3, 144, 184, 14);
-    body(cr, im == &back ? palette::purple : hex(0xfff8e8), 3, 3, 144, 184, 3);
+    roundedRect(cr, 3, 3, 134, 174, 14);
+    body(cr, im == &back ? palette::purple : hex(0xfff8e8), 3, 3, 134, 174, 3);
     if (im == &back) {
-      starPath(cr, 75, 95, 36, 15, 5);
-      body(cr, palette::gold, 39, 59, 72, 72, 2);
+      starPath(cr, 70, 90, 36, 15, 5);
+      body(cr, palette::gold, 34, 54, 72, 72, 2);
     }
   }
-  p.image("img_card_back", std::move(back), 75, 95);
-  p.image("img_card_face", std::move(face), 75, 95);
+  p.image("img_card_back", std::move(back), 70, 90);
+  p.image("img_card_face", std::move(face), 70, 90);
   ClipData turn;
   for (double s : {1.0, 0.6, 0.2}) {
-    Placement pl = img("img_card_face", 75, 95, "_face");
+    Placement pl = img("img_card_face", 0, 0, "_face");
     pl.scaleX = s;
     turn.frames.push_back({at(pl, 0)});
   }
   for (double s : {0.2, 0.6, 1.0}) {
-    Placement pl = img("img_card_back", 75, 95, s == 1.0 ? "_backImg" : "_turning");
+    Placement pl = img("img_card_back", 0, 0, s == 1.0 ? "_backImg" : "_turning");
     pl.scaleX = s;
     turn.frames.push_back({at(pl, 0)});
   }
@@ -414,7 +417,7 @@ void flipCard(ArtSet& set) {
   p.image("img_card_light", std::move(light), 95, 115);
   ClipData shine;
   for (int f = 0; f < 8; ++f) {
-    Placement pl = img("img_card_light", 75, 95, "_light");
+    Placement pl = img("img_card_light", 0, 0, "_light");
     pl.alpha = 0.5 + 0.5 * std::sin(f * M_PI / 4);
     shine.frames.push_back({at(pl, 0)});
   }
@@ -422,7 +425,7 @@ void flipCard(ArtSet& set) {
   p.sprite("spr_card_icon", {});
   p.sprite("spr_icon",
            {mc("mc_card_light", 0, 0, "_lightMc"), mc("mc_card_turn", 0, 0, "_iconBgMc"),
-            spr("spr_card_icon", 30, 50, "_iconSpr")});
+            spr("spr_card_icon", 0, 0, "_iconSpr")});
   p.image("img_price50", word("50", 28, hex(0xffffff), hex(0x2a6a3a)));
   p.image("img_price100", word("100", 28, hex(0xffffff), hex(0x2a6a3a)));
   p.image("img_price_bg", plate(110, 44, palette::green, 20));

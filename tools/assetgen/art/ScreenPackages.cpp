@@ -229,15 +229,16 @@ void buildCompoents(ArtSet& set, const Content& content) {
               txt("_msgTxt", 30, -160, 520, 120, 26, 0x4a2a10, "left"),
               img("img_talk_arrow", 530, -46, "_arrowImage")});
   }
-  // Pause panel.
+  // Pause panel: drawn from its own top-left corner, as the popup manager centres a popup by
+  // half its size.
   p.image("img_pause_bg", panel(460, 480, hex(0xfff3d6), "暂停"));
   p.image("img_pause_continue", button(340, 84, "继续游戏", palette::green));
   p.image("img_pause_restart", button(340, 84, "重新开始", palette::water));
   p.image("img_pause_quit", button(340, 84, "退出关卡", palette::red));
   p.sprite("spr_game_pause_panel",
-           {img("img_pause_bg", 90, 300), img("img_pause_continue", 150, 400, "_continueBtn"),
-            img("img_pause_restart", 150, 510, "_restartBtn"),
-            img("img_pause_quit", 150, 620, "_quitBtn")});
+           {img("img_pause_bg", 0, 0), img("img_pause_continue", 60, 100, "_continueBtn"),
+            img("img_pause_restart", 60, 210, "_restartBtn"),
+            img("img_pause_quit", 60, 320, "_quitBtn")});
 
   // Top bar of the chapter map.
   {
