@@ -34,6 +34,7 @@
 #include "com/quillmoth/ui/newMonster/NewMonsterPanel.h"
 #include "com/quillmoth/ui/pause/PausePanel.h"
 #include "com/quillmoth/ui/shop/ShopPanel.h"
+#include "com/quillmoth/utils/RunTrace.h"
 #include "com/tweenkit/BasicTween.h"
 #include "engine/animation/Juggler.h"
 #include "engine/display/MovieClip.h"
@@ -106,6 +107,19 @@ void collect(const DisplayObjectContainer& root, const std::string& name,
     if (child->name() == name) out.push_back(child);
     if (auto* c = dynamic_cast<DisplayObjectContainer*>(child.get())) collect(*c, name, out);
   }
+}
+
+// Whether a floating message of the alert layer shows `text`.
+bool alertSays(const DisplayObjectContainer& layer, const std::string& text) {
+  for (int i = 0; i < layer.numChildren(); ++i) {
+    Ref<DisplayObject> child = layer.getChildAt(i);
+    if (auto* field = dynamic_cast<engine::text::TextField*>(child.get());
+        field && field->text() == text)
+      return true;
+    if (auto* c = dynamic_cast<DisplayObjectContainer*>(child.get()); c && alertSays(*c, text))
+      return true;
+  }
+  return false;
 }
 
 bool shown(const DisplayObject* o) {
@@ -252,6 +266,16 @@ TEST_F(BattlePopupsTest, AThreeStarFirstClearBurstsCreditsTheTaskAndDealsCards) 
   EXPECT_EQ(stored("pass"), pass + 1);
   EXPECT_EQ(DataMgr::get().taskGetFormationHM->getValue(30).toInt32(), 0);  // level 7's task
   EXPECT_TRUE(openDialog<game::FlipCardPopup>());
+}
+
+TEST_F(BattlePopupsTest, AFirstClearLeavesATaskAlreadyHeldAsItIs) {
+  play(7, 8);
+  DataMgr::get().taskGetFormationHM->put(30, 1);  // level 7's task, already done
+  const int32_t tasks = DataMgr::get().taskNum();
+  host::make<game::ResultPopup>(true, 3, true);
+  ASSERT_TRUE(waitFor<game::ResultPopup>());
+  EXPECT_EQ(DataMgr::get().taskNum(), tasks);
+  EXPECT_EQ(DataMgr::get().taskGetFormationHM->getValue(30).toInt32(), 1);
 }
 
 TEST_F(BattlePopupsTest, ARepeatedWinCountsTheWinAndDealsNoCards) {
@@ -460,11 +484,21 @@ TEST_F(FlipCardTest, ThreeDistinctCardsPricedFreeThenFiftyThenAHundred) {
   ASSERT_TRUE(runUntil([&] { return listening(*cards); }, 200));
   EXPECT_TRUE(testsupport::matchesGolden(*screenshot(), "game", "card_board_turned", 8));
 
-  turn(*cards, 0);
+  // The price and the skill it buys are saved together.
+  Strings saves;
+  com::quillmoth::utils::RunTrace::setSink(
+      [&saves](std::string_view line) { saves.emplace_back(line); });
+  turn(*cards, 0, 1);
+  com::quillmoth::utils::RunTrace::setSink(nullptr);
+  ASSERT_EQ(saves.size(), 1u);
+  EXPECT_NE(saves[0].find(" diamond=70"), std::string::npos) << saves[0];
+  EXPECT_NE(saves[0].find(" skillNum"), std::string::npos) << saves[0];
   EXPECT_EQ(stored("diamond"), 70);
   ASSERT_TRUE(runUntil([&] { return listening(*cards); }, 200));
   const auto before = dump();
-  turn(*cards, 0);  // 100 against 70
+  turn(*cards, 0, 1);  // 100 against 70
+  EXPECT_TRUE(alertSays(*alerts, "彩玉不足"));
+  frames(60);
   EXPECT_EQ(dump(), before);
   EXPECT_TRUE(listening(*cards));
   EXPECT_EQ(cards->iconSprVec.size(), 1u);
@@ -613,6 +647,7 @@ host::Ref<com::quillmoth::data::vo::NpcTalkVo> line(uint32_t npc, const char* na
 
 TEST_F(BattlePopupsTest, TalkShowsALinePerTapAndCallsBackOnce) {
   play(1, 1);
+  const size_t idle = jugglerCount();
   int called = 0;
   auto panel = host::make<game::NpcTalkPanel>(
       std::vector{line(1, "小莉", "第一句"), line(1, "小莉", "第二句"), line(3, "首领", "第三句")},
@@ -641,6 +676,7 @@ TEST_F(BattlePopupsTest, TalkShowsALinePerTapAndCallsBackOnce) {
   tapAt(320, 300);
   frames(5);
   EXPECT_EQ(called, 1);
+  EXPECT_EQ(jugglerCount(), idle);
 }
 
 TEST_F(BattlePopupsTest, AnEmptyTalkCallsBackAtOnceAndShowsNothing) {
@@ -726,6 +762,26 @@ TEST_F(BattlePopupsTest, TheMonsterWalksOnTheFramesItHas) {
   solider->sourceId = original;
 }
 
+TEST_F(BattlePopupsTest, AMonsterWithoutItsRecordShowsTheCardAndLogsTheId) {
+  play(1, 1);
+  auto record = host::make<com::quillmoth::data::vo::NewMonsterVo>();
+  record->soliderid = 999;
+  const size_t idle = jugglerCount();
+  host::TraceCapture trace;
+  host::make<newMonster::NewMonsterPanel>(record, host::Function(), false);
+  auto panel = waitFor<newMonster::NewMonsterPanel>();
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->monsterMc);
+  bool logged = false;
+  for (const auto& line : trace.lines())
+    logged |= line.find("new monster without its soldier record") != std::string::npos &&
+              line.find("999") != std::string::npos;
+  EXPECT_TRUE(logged) << trace.text();
+  tap("_btnOk");
+  EXPECT_FALSE(openDialog<newMonster::NewMonsterPanel>());
+  EXPECT_EQ(jugglerCount(), idle);
+}
+
 // --- the battle's panels ---------------------------------------------------------------------
 
 TEST_F(BattlePopupsTest, TheBattleReachesThesePanels) {
@@ -788,6 +844,7 @@ TEST_F(BattlePopupsTest, PauseContinuesRestartsAndQuits) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     play(7, 7, {{"token", c.token}});
+    const size_t idle = jugglerCount();
     for (const auto& f : {std::string(c.from), std::string("screenGame")})
       SceneMgr::get()->addPageHistory(f);
     int resumed = 0;
@@ -818,6 +875,7 @@ TEST_F(BattlePopupsTest, PauseContinuesRestartsAndQuits) {
     EXPECT_EQ(stored("token"), c.tokenAfter);
     for (const auto& open : std::vector(PopupMgr::dialogs)) open->removeFromParent(true);
     frames(2);
+    EXPECT_EQ(jugglerCount(), idle);
   }
 }
 
