@@ -13,6 +13,8 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "host/utils/DecodeMemo.h"
+
 namespace host::display {
 
 namespace {
@@ -176,7 +178,9 @@ ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes) {
   return ImageFormat::Unknown;
 }
 
-DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+namespace {
+
+DecodedImage decodeImageOnce(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   switch (sniffImageFormat(bytes)) {
     case ImageFormat::Png:
       return decodePng(bytes, limits);
@@ -189,6 +193,19 @@ DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits&
   }
   return failure(bytes.empty() ? "Image data is empty"
                                : "Image data is not a PNG, JPEG or GIF image");
+}
+
+}  // namespace
+
+DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  static utils::DecodeMemo<DecodedImage> memo;
+  if (!utils::decodeMemoOn()) return decodeImageOnce(bytes, limits);
+  const std::string settings =
+      std::to_string(limits.maxSide) + "/" + std::to_string(limits.maxPixels);
+  if (const DecodedImage* kept = memo.find(bytes, settings)) return *kept;
+  DecodedImage image = decodeImageOnce(bytes, limits);
+  if (image.ok()) memo.keep(bytes, settings, image);
+  return image;
 }
 
 namespace {

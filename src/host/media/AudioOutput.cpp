@@ -6,6 +6,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include "host/utils/DecodeMemo.h"
 
 namespace host::media {
 
@@ -86,6 +89,9 @@ std::shared_ptr<const PcmData> AudioOutput::decode(std::span<const std::uint8_t>
     mError = data.empty() ? "no sound data" : "sound data too large";
     return nullptr;
   }
+  static utils::DecodeMemo<std::shared_ptr<const PcmData>> memo;
+  const std::string settings = std::to_string(mFrequency) + "/" + std::to_string(mFrameBytes);
+  if (const std::shared_ptr<const PcmData>* kept = memo.find(data, settings)) return *kept;
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
   if (rw == nullptr) {
     mError = SDL_GetError();
@@ -101,6 +107,7 @@ std::shared_ptr<const PcmData> AudioOutput::decode(std::span<const std::uint8_t>
   pcm->frequency = mFrequency;
   pcm->frameBytes = mFrameBytes;
   Mix_FreeChunk(chunk);
+  memo.keep(data, settings, pcm);
   return pcm;
 }
 
