@@ -31,10 +31,12 @@ function(hk_library name)
   endif()
 endfunction()
 
-# hk_test(<name> DIRS <dir>... DEPS <target>... [PCH <header>...])
-# One GoogleTest executable per library.
+# hk_test(<name> DIRS <dir>... DEPS <target>... [PCH <header>...] [COST <n>] [SOLO <suite>...])
+# One GoogleTest executable per library. COST: the cost CTest gives each of its suites until it
+# has measured them (it starts the costliest first). SOLO: suites of few long tests, each test in
+# a process of its own so that CTest can run them side by side.
 function(hk_test name)
-  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "DIRS;DEPS;PCH;SOLO" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -57,10 +59,15 @@ function(hk_test name)
   # named "<library>.<Suite>", e.g. "widgets.ScrollerTest".
   string(REGEX REPLACE "_tests$" "" prefix ${name})
   string(REPLACE ";" "|" env "${HK_TEST_ENV}")
+  string(REPLACE ";" "|" solo "${ARG_SOLO}")
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${name}> -DPREFIX=${prefix}
             -DOUT=${suites_file} -DWORKDIR=${CMAKE_SOURCE_DIR} -DENV=${env}
+            -DCOST=${ARG_COST} -DSOLO=${solo}
             -P ${CMAKE_SOURCE_DIR}/cmake/TestSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)

@@ -4,13 +4,21 @@
 # start-up), so this keeps the run short while `ctest -R` still picks a library
 # ("<library>.") or a suite by name. A suite of more than CHUNK tests is cut into
 # GoogleTest shards ("<library>.<Suite>:<i>/<n>") so that CTest can run its parts
-# side by side.
+# side by side; a SOLO suite is cut into one part per test.
 #   EXE     the test executable
 #   PREFIX  the library's name, put in front of each suite's name
 #   OUT     the CTest file to write
 #   WORKDIR the folder the tests run in
 #   ENV     the test environment, its entries separated by "|"
+#   COST    the cost of each suite's test until CTest has measured it (CTest starts the costliest
+#           first; without it, in the order declared, and a long suite declared late would run
+#           alone at the end); a SOLO suite's part counts five times that
+#   SOLO    the suites run one test per process, separated by "|"
 string(REPLACE "|" ";" env "${ENV}")
+string(REPLACE "|" ";" solo "${SOLO}")
+if(NOT COST)
+  set(COST 0)
+endif()
 execute_process(
   COMMAND env ${env} "${EXE}" --gtest_list_tests
   WORKING_DIRECTORY "${WORKDIR}"
@@ -49,7 +57,14 @@ endif()
 
 set(script "")
 foreach(suite IN LISTS suites)
-  math(EXPR shards "(${count_${suite}} + ${CHUNK} - 1) / ${CHUNK}")
+  set(chunk ${CHUNK})
+  set(cost ${COST})
+  list(FIND solo "${suite}" solo_index)
+  if(solo_index GREATER -1)
+    set(chunk 1)
+    math(EXPR cost "${COST} * 5")
+  endif()
+  math(EXPR shards "(${count_${suite}} + ${chunk} - 1) / ${chunk}")
   if(shards LESS 1)
     set(shards 1)
   endif()
@@ -67,7 +82,8 @@ foreach(suite IN LISTS suites)
       string(APPEND script " [==[${entry}]==]")
     endforeach()
     string(APPEND script " [==[${EXE}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==])\n")
+      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
+      " COST ${cost})\n")
   endforeach()
 endforeach()
 file(WRITE "${OUT}.new" "${script}")
