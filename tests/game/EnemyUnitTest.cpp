@@ -96,7 +96,7 @@ TEST_F(EnemyUnitTest, StrengthAndBarFollowTheWritesAndDeathComesOnlyAtZero) {
       {-3, -3, 1, EnemyUnit::STATUS_WALK},  // negative strength is kept; no death yet
       {10, 0, 0, EnemyUnit::STATUS_DEAD},   // once at or below 0 it stays 0
   };
-  EXPECT_GT(built, 0);
+  EXPECT_EQ(built, 42);  // full before the first hit
   for (const auto& s : steps) {
     SCOPED_TRACE(s.write);
     e->setHp(s.write);

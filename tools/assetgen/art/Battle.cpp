@@ -581,7 +581,7 @@ void lightning(cairo_t* cr, double cx, double cy, double s, const Color& c) {
   body(cr, c, cx - s * 0.45, cy - s, s * 0.9, s * 2, 2.5);
 }
 
-Image icon(int id) {
+Image iconPicture(int id) {
   Image img(90, 90);
   cairo_t* cr = img.cr();
   switch (id) {
@@ -727,6 +727,8 @@ Image missile(const std::string& name) {
 
 }  // namespace
 
+Image goodIcon(int id) { return iconPicture(id); }
+
 void drawBattle(ArtSet& set) {
   for (int type = cat::kFirstElementType; type <= cat::kLastElementType; ++type) {
     const std::string icon = std::to_string(cat::skillIcon(type));
@@ -754,7 +756,7 @@ void drawBattle(ArtSet& set) {
   set.map.add("LiuGuang_XiaoChu", lightStreak());
   set.map.add("Sp_KuangTiXuanZhong", skillFrame());
 
-  for (int id : cat::shopIcons()) set.map.add("shop" + std::to_string(id), icon(id), 90, 90);
+  for (int id : cat::shopIcons()) set.map.add("shop" + std::to_string(id), iconPicture(id), 90, 90);
   std::set<std::string> missiles;
   for (const auto& s : cat::soldiers())
     if (!s.missile.empty() && missiles.insert(s.missile).second)

@@ -157,7 +157,8 @@ void dailyReward(ArtSet& set) {
 
 void shop(ArtSet& set) {
   PackageBuilder p("shopPanel");
-  Image bg = panel(600, 940, kPaper, "商店");
+  // No title ribbon: the row of tabs heads the panel.
+  Image bg = panel(600, 940, kPaper);
   p.image("img_shop_bg", std::move(bg));
   p.sprite("spr_shop", {img("img_shop_bg", 0, 0), closeButton(p, "_btnClose", 540, -10)});
   // Four tabs from x 45 stay clear of the close button at x 540.
@@ -174,8 +175,9 @@ void shop(ArtSet& set) {
   }
   p.image("img_shipin", button(260, 84, "看视频得彩玉", palette::purple, false, 24));
   p.sprite("spr_shipin", {img("img_shipin", 0, 0, "_shipinBtn")});
-  // A goods row, 144 high: name, text, rings of the level, price and the buy button.
-  p.image("img_row_bg", plate(560, 136, hex(0xf2dca0), 14));
+  // A goods row, 144 high, 540 wide to fit the list (546 wide): name, text, rings of the
+  // level (30 points apart from x 120), then price and buy button clear of the tenth ring.
+  p.image("img_row_bg", plate(540, 136, hex(0xf2dca0), 14));
   p.image("img_row_numbg", plate(60, 30, hex(0x4a3a8a), 12));
   p.clip("mc_row_num", {{{at(img("img_row_numbg", 0, 0, "_numBg"), 0)}}});
   Image slots(300, 26);
@@ -196,7 +198,7 @@ void shop(ArtSet& set) {
   polygon(gem.cr(), {{17, 2}, {32, 13}, {17, 32}, {2, 13}});
   body(gem.cr(), palette::green, 2, 2, 30, 30, 2);
   p.image("img_row_gem", std::move(gem));
-  p.image("img_buy", button(130, 64, "购买", palette::green, false, 26));
+  p.image("img_buy", button(120, 64, "购买", palette::green, false, 26));
   p.button("btn_buy", {img("img_buy", 0, 0, "_buyBtn")});
   p.sprite("spr_row_price", {img("img_row_gem", 0, 4, "_gem"),
                              txt("_moneyTxt", 38, 2, 90, 36, 26, 0x2a8a4a, "left", "0"),
@@ -206,8 +208,8 @@ void shop(ArtSet& set) {
       {img("img_row_bg", 0, 4, "_rowBg"), txt("_nameTxt", 120, 14, 260, 36, 28, 0x7a2a10, "left"),
        txt("_instuTxt", 120, 52, 260, 50, 20, 0x5a3a20, "left"),
        mc("mc_row_num", 20, 100, "_numMc"), txt("_numTxt", 20, 100, 60, 30, 20, 0xffffff, "center"),
-       spr("spr_row_rings", 120, 104, "_jinjieMc"), spr("spr_row_other", 460, 8, "_otherSpr"),
-       spr("spr_row_price", 410, 24, "_caiyuSpr")});
+       spr("spr_row_rings", 120, 104, "_jinjieMc"), spr("spr_row_other", 452, 8, "_otherSpr"),
+       spr("spr_row_price", 418, 24, "_caiyuSpr")});
   Image spark(60, 60);
   glow(spark.cr(), 30, 30, 30, palette::gold);
   starPath(spark.cr(), 30, 30, 26, 8, 4);

@@ -143,66 +143,73 @@ void buildCompoents(ArtSet& set, const Content& content) {
   p.image("img_pause", roundButton(72, "pause", palette::water));
   p.button("btn_game_pause", {img("img_pause", 0, 0, "_pauseBtn")});
 
-  // Skill panel: six slots on a wooden shelf above the stage's bottom edge.
+  // Skill panel: six slots on a wooden shelf that fills the 104 points between the grid's
+  // bottom row (y 1032) and the stage's bottom edge, so no element is hidden. Each slot shows
+  // its skill's picture (the shop's icon): bright while uses are left, faded on the empty look.
   {
-    Image shelf(640, 150);
+    Image shelf(640, 104);
     cairo_t* cr = shelf.cr();
-    roundedRect(cr, 0, 8, 640, 160, 18);
-    body(cr, palette::wood, 0, 8, 640, 150, 3);
-    gloss(cr, 0, 8, 640, 40, 0.3);
+    roundedRect(cr, 0, 0, 640, 116, 16);
+    body(cr, palette::wood, 0, 0, 640, 116, 3);
+    gloss(cr, 0, 0, 640, 30, 0.3);
     p.image("img_skill_shelf", std::move(shelf));
-    p.image("img_skill_slot", plate(98, 110, hex(0x5a3a20), 16));
-    Image normal(90, 90), empty(90, 90);
-    for (Image* im : {&normal, &empty}) {
-      cr = im->cr();
-      roundedRect(cr, 3, 3, 84, 84, 16);
-      const bool isEmpty = im == &empty;
-      shade(cr, isEmpty ? hex(0x5b5f6a) : palette::sky, 0, 0, 90, 90);
-      outline(cr, isEmpty ? hex(0x5b5f6a) : palette::water, 3);
-      cairo_new_path(cr);
-      if (isEmpty) {
-        roundedRect(cr, 3, 3, 84, 84, 16);
-        setColor(cr, hex(0x1c1840, 0.35));
-        cairo_fill(cr);
-      }
-    }
-    p.image("img_skill_icon_normal", std::move(normal));
-    p.image("img_skill_icon_empty", std::move(empty));
-    p.clip("mc_skill_icon", framesOf({"img_skill_icon_normal", "img_skill_icon_empty"}, "_look"));
-    Image flag(40, 34);
+    p.image("img_skill_slot", plate(98, 96, hex(0x5a3a20), 16));
+    const int skillIcons[6] = {3001, 3011, 3021, 3031, 3041, 3051};
+    Image flag(40, 30);
     cr = flag.cr();
-    polygon(cr, {{2, 2}, {38, 2}, {38, 32}, {20, 24}, {2, 32}});
-    body(cr, palette::red, 0, 0, 40, 34, 2);
+    polygon(cr, {{2, 2}, {38, 2}, {38, 28}, {20, 21}, {2, 28}});
+    body(cr, palette::red, 0, 0, 40, 30, 2);
     p.image("img_skill_flag", std::move(flag));
-    p.clip(
-        "mc_skill_slot",
-        {{{at(img("img_skill_slot", 0, 0, "_slot"), 0), at(mc("mc_skill_icon", 4, 4, "_iconMc"), 0),
-           at(img("img_skill_flag", 62, -6, "_flagMc"), 0),
-           at(txt("_numTxt", 60, -4, 42, 26, 20, 0xffffff, "center", "0"), 0),
-           // A second text field of the clip: instance 1 of the text symbol.
-           at(txt("_plusTxt", 4, 78, 90, 28, 22, 0xfff2a0, "center", "+"), 1)}}});
-    std::vector<Placement> panelChildren = {img("img_skill_shelf", 0, -150, "_shelf")};
-    for (int i = 0; i < 6; ++i)
-      panelChildren.push_back(
-          mc("mc_skill_slot", 8 + i * 105, -128, "_skillMc" + std::to_string(i + 1)));
+    std::vector<Placement> panelChildren = {img("img_skill_shelf", 0, -104, "_shelf")};
+    for (int i = 0; i < 6; ++i) {
+      const std::string k = std::to_string(i + 1);
+      const Image picture = goodIcon(skillIcons[i]);
+      for (const bool isEmpty : {false, true}) {
+        Image look(88, 88);
+        cr = look.cr();
+        roundedRect(cr, 3, 3, 82, 82, 16);
+        shade(cr, isEmpty ? hex(0x5b5f6a) : palette::sky, 0, 0, 88, 88);
+        outline(cr, isEmpty ? hex(0x5b5f6a) : palette::water, 3);
+        cairo_new_path(cr);
+        cairo_save(cr);
+        cairo_translate(cr, 8, 8);
+        cairo_scale(cr, 0.8, 0.8);
+        cairo_set_source_surface(cr, picture.surface(), 0, 0);
+        cairo_paint_with_alpha(cr, isEmpty ? 0.35 : 1);
+        cairo_restore(cr);
+        p.image("img_skill_icon" + k + (isEmpty ? "_empty" : ""), std::move(look));
+      }
+      p.clip("mc_skill_icon" + k,
+             framesOf({"img_skill_icon" + k, "img_skill_icon" + k + "_empty"}, "_look"));
+      p.clip("mc_skill_slot" + k,
+             {{{at(img("img_skill_slot", 0, 0, "_slot"), 0),
+                at(mc("mc_skill_icon" + k, 5, 4, "_iconMc"), 0),
+                at(img("img_skill_flag", 62, -4, "_flagMc"), 0),
+                at(txt("_numTxt", 60, -3, 42, 26, 20, 0xffffff, "center", "0"), 0),
+                // A second text field of the clip: instance 1 of the text symbol.
+                at(txt("_plusTxt", 4, 68, 90, 28, 22, 0xfff2a0, "center", "+"), 1)}}});
+      panelChildren.push_back(mc("mc_skill_slot" + k, 8 + i * 105, -100, "_skillMc" + k));
+    }
     p.sprite("spr_skill_panel", panelChildren);
   }
-  // Strength bar of enemies: a dark frame and the red nine-slice fill.
+  // Strength bar of enemies: a dark frame and the red nine-slice fill, made as wide as the
+  // bar of full strength (42 points) so that an enemy not yet hit shows a full bar; the fill
+  // sits 4 points inside the frame on every side.
   {
-    Image bg(50, 10), fill(12, 8);
+    Image bg(50, 14), fill(42, 6);
     cairo_t* cr = bg.cr();
-    roundedRect(cr, 0.5, 0.5, 49, 9, 4);
+    roundedRect(cr, 0.5, 0.5, 49, 13, 5);
     setColor(cr, hex(0x1c1840, 0.85));
     cairo_fill_preserve(cr);
     setColor(cr, hex(0xffffff, 0.8));
     cairo_set_line_width(cr, 1);
     cairo_stroke(cr);
     cr = fill.cr();
-    roundedRect(cr, 0, 0, 12, 8, 3.5);
-    shade(cr, hex(0xf0474c), 0, 0, 12, 8);
+    roundedRect(cr, 0, 0, 42, 6, 2.5);
+    shade(cr, hex(0xf0474c), 0, 0, 42, 6);
     cairo_new_path(cr);
     p.image("img_bloodbar_frame", std::move(bg));
-    p.slice9("s9_bloodbar", std::move(fill), 4, 2, 4, 4);
+    p.slice9("s9_bloodbar", std::move(fill), 3, 1, 36, 4);
     p.sprite("spr_bloodbar_bg", {img("img_bloodbar_frame", 0, 0, "_bloodBarBg")});
   }
   // Talk box: placed at (25, 1076), so everything stays within x -25 ... 615, y ... 60.
