@@ -77,6 +77,14 @@ add_test(NAME app.cli.tutorial_played_whole
           _ ${out} ${fixtures}/tutorial.txt ${fixtures}/tutorial_done.txt
           env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless --seed 7 --now 1797508800)
 
+# Level 2 won by a script, twice with one seed on fresh stores: the same trace, the same picture
+# of the battle and of the result popup it ends on; the trace shows the win stored with three
+# stars.
+add_test(NAME app.cli.level_won
+  COMMAND bash -c [[out=$1; script=$2; shift 2; for i in 1 2; do rm -rf "$out/won$i"; mkdir -p "$out/won$i" && cd "$out/won$i" && "$@" --input "$script" --data-dir data --screenshot end.png > trace.txt 2>/dev/null || { echo "run $i failed"; cat trace.txt; exit 1; }; done; cd "$out"; cmp won1/trace.txt won2/trace.txt && cmp won1/battle.png won2/battle.png && cmp won1/end.png won2/end.png && grep -q '^[0-9]* commit missionComplete .*nodeStars="1-0,2-3"' won1/trace.txt]]
+          _ ${out} ${fixtures}/level_won.txt
+          env ${HK_TEST_ENV} $<TARGET_FILE:app> --headless --seed 7 --now 1797508800 --level 2)
+
 # The services' settings and the choice of services.
 app_case(services_unknown 2 "--services needs default or fake, not 'real'" ARGS --services real)
 app_case(settings_missing 2 "cannot read the settings file .*missing.json': No such file"
