@@ -549,7 +549,8 @@ void NetManager::updateTaskData(int32_t type, int32_t objId, int32_t num) {
       TaskPopup::setNewTaskNum(TaskPopup::newTaskNum() + 1);
     }
   }
-  const auto saveCounter = [&](int32_t obj, int32_t value) {
+  // Structured bindings are captured through init-captures: clang 14 cannot capture them.
+  const auto saveCounter = [&store, &counters = counters, &key = key](int32_t obj, int32_t value) {
     if (counters) {
       counters->put(obj, value);
       store.put(key, Value(counters));
