@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <chrono>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -39,6 +40,19 @@ std::string checkSize(const char* format, long long width, long long height,
   return {};
 }
 
+using DecodeClock = std::chrono::steady_clock;
+
+DecodeClock::time_point deadlineOf(const ImageLimits& limits) {
+  return DecodeClock::now() + std::chrono::milliseconds(limits.maxMillis);
+}
+
+std::string budgetError(const char* format, const ImageLimits& limits) {
+  char text[120];
+  std::snprintf(text, sizeof text, "%s decoding ran longer than %d ms (kMaxDecodeMillis)", format,
+                limits.maxMillis);
+  return text;
+}
+
 DecodedImage failure(std::string message) {
   DecodedImage out;
   out.error = std::move(message);
@@ -55,6 +69,9 @@ struct JpegErrorManager {
   std::jmp_buf jump;
   char message[JMSG_LENGTH_MAX];
   bool truncated;
+  bool overBudget;
+  DecodeClock::time_point deadline;
+  int maxMillis;
 };
 
 [[noreturn]] void jpegErrorExit(j_common_ptr info) {
@@ -72,14 +89,19 @@ void jpegEmitMessage(j_common_ptr info, int level) {
 
 enum class JpegResult { Ok, Failed, TooLarge, Truncated };
 
-// Each scan of a progressive JPEG passes over the whole picture, so a few bytes repeating empty
-// scans could keep the decoder busy for minutes; past kMaxJpegScans the decode fails.
+// Called by the decoder at each row of blocks of every pass. Each scan of a progressive JPEG
+// passes over the whole picture, so a few bytes repeating empty scans could keep the decoder busy
+// for minutes; past kMaxJpegScans the decode fails, and past its time budget too.
 void jpegCountScans(j_common_ptr info) {
   auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+  auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
   if (decompress->input_scan_number > kMaxJpegScans) {
-    auto* manager = reinterpret_cast<JpegErrorManager*>(info->err);
     std::snprintf(manager->message, sizeof manager->message, "more than %d scans (kMaxJpegScans)",
                   kMaxJpegScans);
+    std::longjmp(manager->jump, 1);
+  }
+  if (DecodeClock::now() >= manager->deadline) {
+    manager->overBudget = true;
     std::longjmp(manager->jump, 1);
   }
 }
@@ -95,6 +117,7 @@ JpegResult runJpeg(const std::uint8_t* data, std::size_t size, const ImageLimits
   errors->base.error_exit = jpegErrorExit;
   errors->base.emit_message = jpegEmitMessage;
   errors->truncated = false;
+  errors->overBudget = false;
   errors->message[0] = '\0';
   if (setjmp(errors->jump)) {
     jpeg_destroy_decompress(&info);
@@ -270,6 +293,8 @@ DecodedImage decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& l
 DecodedImage decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   if (bytes.empty()) return failure("JPEG data is empty");
   JpegErrorManager errors;
+  errors.deadline = deadlineOf(limits);
+  errors.maxMillis = limits.maxMillis;
   unsigned char* pixels = nullptr;
   int width = 0, height = 0;
   JpegResult result =
@@ -277,7 +302,8 @@ DecodedImage decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& 
   DecodedImage out;
   switch (result) {
     case JpegResult::Failed:
-      out.error = std::string("JPEG data is invalid: ") + errors.message;
+      out.error = errors.overBudget ? budgetError("JPEG", limits)
+                                    : std::string("JPEG data is invalid: ") + errors.message;
       break;
     case JpegResult::TooLarge:
       out.error = checkSize("JPEG", width, height, limits);
@@ -300,6 +326,7 @@ DecodedImage decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& 
 }
 
 DecodedImage decodeGif(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  const DecodeClock::time_point deadline = deadlineOf(limits);
   GifSource source{bytes, 0};
   int code = 0;
   GifCloser gif{DGifOpen(&source, gifRead, &code)};
@@ -348,9 +375,19 @@ DecodedImage decodeGif(std::span<const std::uint8_t> bytes, const ImageLimits& l
     if (colors == nullptr) return failure("GIF data is invalid: the image has no colour table");
 
     std::vector<GifPixelType> line(static_cast<std::size_t>(desc.Width));
-    auto drawRow = [&](int row) {
+    // Reads and draws one row; false when the data is bad or the time is up.
+    std::string rowError;
+    auto readRow = [&](int row) {
+      if (DecodeClock::now() >= deadline) {
+        rowError = budgetError("GIF", limits);
+        return false;
+      }
+      if (DGifGetLine(file, line.data(), desc.Width) == GIF_ERROR) {
+        rowError = gifError("cannot read the pixels", file->Error);
+        return false;
+      }
       int y = desc.Top + row;
-      if (y < 0 || y >= out.height) return;
+      if (y < 0 || y >= out.height) return true;
       for (int col = 0; col < desc.Width; ++col) {
         int x = desc.Left + col;
         int index = line[static_cast<std::size_t>(col)];
@@ -360,22 +397,19 @@ DecodedImage decodeGif(std::span<const std::uint8_t> bytes, const ImageLimits& l
         out.argb[static_cast<std::size_t>(y) * out.width + x] =
             packArgb(0xFF, c.Red, c.Green, c.Blue);
       }
+      return true;
     };
     if (desc.Interlace) {
       static const int start[] = {0, 4, 2, 1};
       static const int step[] = {8, 8, 4, 2};
       for (int pass = 0; pass < 4; ++pass) {
         for (int row = start[pass]; row < desc.Height; row += step[pass]) {
-          if (DGifGetLine(file, line.data(), desc.Width) == GIF_ERROR)
-            return failure(gifError("cannot read the pixels", file->Error));
-          drawRow(row);
+          if (!readRow(row)) return failure(rowError);
         }
       }
     } else {
       for (int row = 0; row < desc.Height; ++row) {
-        if (DGifGetLine(file, line.data(), desc.Width) == GIF_ERROR)
-          return failure(gifError("cannot read the pixels", file->Error));
-        drawRow(row);
+        if (!readRow(row)) return failure(rowError);
       }
     }
     return out;

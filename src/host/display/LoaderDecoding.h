@@ -11,14 +11,20 @@
 
 namespace host::display {
 
-// The largest image a decoder accepts; checked from the header, before any pixel memory is
-// allocated.
 // The most scans a progressive JPEG may have; common encoders write about ten.
 inline constexpr int kMaxJpegScans = 100;
+// The longest a JPEG or GIF decode may run before it fails instead of holding up the run loop.
+// A picture within the size limit decodes in a small part of it; the scan limit already keeps
+// progressive JPEGs well below it, this catches whatever work still does not follow the input.
+// A PNG's work follows its compressed data and its pixel count, both bounded.
+inline constexpr int kMaxDecodeMillis = 2000;
 
+// The largest image a decoder accepts, checked from the header before any pixel memory is
+// allocated, and the time a decode may take.
 struct ImageLimits {
   int maxSide = 8191;
   std::int64_t maxPixels = 16777215;
+  int maxMillis = kMaxDecodeMillis;
 };
 
 struct DecodedImage {

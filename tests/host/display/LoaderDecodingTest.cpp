@@ -80,6 +80,23 @@ TEST(LoaderDecoding, GifFirstFrameOnTransparentCanvas) {
   }
 }
 
+// Only the first frame is decoded: what follows it, here a frame claiming 65535 x 65535 pixels
+// and bytes that are no GIF at all, is never read.
+TEST(LoaderDecoding, GifStopsAfterItsFirstFrame) {
+  const Bytes single = testsupport::encodeGif(4, 4, 0, 0, 4, 4, std::vector<std::uint8_t>(16, 1),
+                                              {0x000000, 0xFFFFFF});
+  ASSERT_EQ(single.back(), 0x3B);  // the trailer
+  Bytes more(single.begin(), single.end() - 1);
+  for (int b : {0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 8, 0xDE, 0xAD, 0xBE, 0xEF})
+    more.push_back(static_cast<std::uint8_t>(b));
+  const DecodedImage first = decodeImage(view(single));
+  const DecodedImage image = decodeImage(view(more));
+  ASSERT_TRUE(image.ok()) << image.error;
+  EXPECT_EQ(image.width, 4);
+  EXPECT_EQ(image.argb, first.argb);
+  EXPECT_EQ(image.argb[0], 0xFFFFFFFFu);
+}
+
 TEST(LoaderDecoding, BadBytesGiveAnErrorThatNamesTheProblem) {
   Bytes png = testsupport::encodePng(4, 4, std::vector<std::uint32_t>(16, 0xFF00FF00));
   std::vector<std::uint32_t> flat(16 * 16, 0xFF808080);
@@ -89,6 +106,9 @@ TEST(LoaderDecoding, BadBytesGiveAnErrorThatNamesTheProblem) {
   Bytes wide = testsupport::encodePng(8192, 1, std::vector<std::uint32_t>(8192, 0));
   auto cut = [](const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + n); };
   ImageLimits small{100, 10};
+  // No time at all: the first check of the budget ends the decode.
+  ImageLimits noTime;
+  noTime.maxMillis = 0;
   // A chunk after the header that claims two gigabytes.
   Bytes hugeChunk = cut(png, 33);
   for (int b : {0x7F, 0xFF, 0xFF, 0xF0, int{'z'}, int{'T'}, int{'X'}, int{'t'}, 0, 0, 0, 0})
@@ -124,6 +144,9 @@ TEST(LoaderDecoding, BadBytesGiveAnErrorThatNamesTheProblem) {
       {"gif header only", cut(gif, 6), {}, "GIF data is invalid"},
       {"gif cut in the pixels", cut(gif, gif.size() - 4), {}, "GIF data is invalid"},
       {"gif over the pixel count", gif, small, "4x4 pixels exceeds the size limit"},
+      {"jpeg past its time", jpeg, noTime, "JPEG decoding ran longer than 0 ms (kMaxDecodeMillis)"},
+      {"progressive jpeg past its time", progressive, noTime, "(kMaxDecodeMillis)"},
+      {"gif past its time", gif, noTime, "GIF decoding ran longer than 0 ms (kMaxDecodeMillis)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
