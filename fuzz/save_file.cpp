@@ -25,23 +25,30 @@
 #include "host/ext/FakeServices.h"
 #include "host/ext/Services.h"
 #include "host/utils/ByteArray.h"
+#include "host/utils/DroppedValues.h"
 
 namespace {
 using namespace com::quillmoth;
 
-// The store as a map in memory: every put lands at once.
+// The store as a map in memory: every put lands at once, and lets go of the value it replaces
+// as the local store does.
 class MapStore : public manager::PlayerStore {
  public:
   explicit MapStore(host::Ref<host::PlainObject> map) : mMap(std::move(map)) {}
   host::Value get(const std::string& key) const override { return mMap->get(key); }
   bool has(const std::string& key) const override { return mMap->has(key); }
-  void put(const std::string& key, const host::Value& value) override { mMap->set(key, value); }
+  void put(const std::string& key, const host::Value& value) override {
+    const host::Value old = mMap->get(key);
+    mMap->set(key, value);
+    mDropped.drop(old);
+  }
 
  protected:
   void save(const std::vector<std::pair<std::string, host::Value>>&) override {}
 
  private:
   host::Ref<host::PlainObject> mMap;
+  host::utils::DroppedValues mDropped;
 };
 
 // 2026-12-17 09:00 UTC, dates in UTC.

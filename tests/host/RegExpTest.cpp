@@ -255,6 +255,8 @@ TEST(RegExpTest, OneOperationHasOneStepBudgetOverAllPositions) {
     FAIL() << "no error";
   } catch (const Error& e) {
     EXPECT_NE(e.message().find("failed: the operation "), std::string::npos) << e.message();
+    // Steps or time, whichever runs out first on this machine: the error names its limit.
+    EXPECT_NE(e.message().find("(kMaxRegExp"), std::string::npos) << e.message();
   }
   EXPECT_THROW(global->match(subject), Error);
   EXPECT_THROW(make<RegExp>("a*a*[bc]")->split(subject), Error);

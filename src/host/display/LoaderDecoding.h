@@ -13,11 +13,13 @@ namespace host::display {
 
 // The most scans a progressive JPEG may have; common encoders write about ten.
 inline constexpr int kMaxJpegScans = 100;
-// The longest a JPEG or GIF decode may run before it fails instead of holding up the run loop.
-// A picture within the size limit decodes in a small part of it; the scan limit already keeps
-// progressive JPEGs well below it, this catches whatever work still does not follow the input.
-// A PNG's work follows its compressed data and its pixel count, both bounded.
-inline constexpr int kMaxDecodeMillis = 2000;
+// The longest a JPEG or GIF decode may run before it fails instead of holding up the run loop
+// further. On a heavily loaded machine a progressive JPEG at the size limit (16.7 million flat
+// pixels) took about four seconds with ten scans and eight with a hundred, the most kMaxJpegScans
+// allows. The budget is the backstop for whatever work still does not follow the input, above
+// those so that a picture within the limits decodes. A PNG's work follows its compressed data and
+// its pixel count, both bounded.
+inline constexpr int kMaxDecodeMillis = 10000;
 
 // The largest image a decoder accepts, checked from the header before any pixel memory is
 // allocated, and the time a decode may take.

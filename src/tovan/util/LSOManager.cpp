@@ -1,10 +1,13 @@
 #include "tovan/util/LSOManager.h"
 
+#include <memory>
+
 #include "host/core/Error.h"
 #include "host/core/Function.h"
 #include "host/core/RuntimeErrors.h"
 #include "host/core/Trace.h"
 #include "host/events/NetStatusEvent.h"
+#include "host/utils/DroppedValues.h"
 
 namespace tovan::util {
 
@@ -20,6 +23,9 @@ struct State {
   Ref<host::PlainObject> dbObj;
   Ref<SharedObject> shareObj;
   Ref<SharedObject> pendingObj;
+  // Stored values replaced or removed: one read back from a damaged file may hold itself.
+  std::unique_ptr<host::utils::DroppedValues> dropped =
+      std::make_unique<host::utils::DroppedValues>();
 };
 
 State& state() {
@@ -61,16 +67,24 @@ Value LSOManager::put(const Value& key, const Value& value) {
   return old;
 }
 
+// A stored value read back from the file may hold itself: once replaced or removed it is let go
+// of through the dropped values, or it would stay in memory.
 void LSOManager::putAll(const std::vector<std::pair<std::string, Value>>& entries) {
   host::PlainObject& map = getSO();
-  for (const auto& [name, value] : entries) map.set(name, value);
+  for (const auto& [name, value] : entries) {
+    const Value old = map.get(name);
+    map.set(name, value);
+    state().dropped->drop(old);
+  }
   saveSO();
 }
 
 bool LSOManager::has(const Value& key) { return getSO().has(key.toString()); }
 
 bool LSOManager::del(const Value& key) {
+  const Value old = getSO().get(key.toString());
   getSO().remove(key.toString());
+  state().dropped->drop(old);
   saveSO();
   return true;
 }

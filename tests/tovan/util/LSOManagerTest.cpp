@@ -111,6 +111,37 @@ TEST_F(LSOManagerTest, ValuesComeBackWithTheirTypesOnTheNextRun) {
   EXPECT_TRUE(host::strictEquals(map->get("101"), Value(2)));
 }
 
+// A stored list holding itself (a damaged or edited save) comes back holding itself; replaced by
+// a save or removed, it is let go of instead of staying in memory.
+TEST_F(LSOManagerTest, AStoredValueHoldingItselfGoesWhenReplacedOrRemoved) {
+  std::vector<host::Ref<host::Array>> loops;
+  for (const char* key : {"replaced", "removed"}) {
+    loops.push_back(host::make<host::Array>());
+    loops.back()->push(Value(loops.back()));
+    LSOManager::put(key, Value(loops.back()));
+  }
+  for (const auto& loop : loops) loop->items().clear();  // saved; free the ones in memory
+  restart();
+  host::Weak<host::Array> replaced = LSOManager::get("replaced").as<host::Array>();
+  host::Weak<host::Array> removed = LSOManager::get("removed").as<host::Array>();
+  ASSERT_FALSE(replaced.expired());
+  ASSERT_EQ(replaced.get()->at(0).objectPointer(), replaced.get());
+  ASSERT_FALSE(removed.expired());
+  {
+    // Held by the caller that replaces it, as the login holds what it mends: it goes once that
+    // holder lets go and the store saves again.
+    const Value held = LSOManager::get("replaced");
+    LSOManager::putAll({{"replaced", Value(1)}});
+    EXPECT_FALSE(replaced.expired());
+  }
+  LSOManager::del("removed");
+  EXPECT_TRUE(replaced.expired());
+  EXPECT_TRUE(removed.expired());
+  restart();
+  EXPECT_TRUE(host::strictEquals(LSOManager::get("replaced"), Value(1)));
+  EXPECT_FALSE(LSOManager::has("removed"));
+}
+
 TEST_F(LSOManagerTest, APendingFlushSavesAgainOnSuccessAndOnlyLogsAFailure) {
   for (std::string_view code : {SharedObject::FLUSH_SUCCESS, SharedObject::FLUSH_FAILED}) {
     SCOPED_TRACE(code);
