@@ -103,13 +103,17 @@ void login(const host::Ref<host::PlainObject>& map) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   setUpOnce();
   host::utils::ByteArray input(std::span<const uint8_t>(data, size));
-  host::Ref<host::PlainObject> map;
+  host::Value stored;
   try {
-    map = input.readObject().as<host::PlainObject>();
+    stored = input.readObject();
   } catch (const host::Error&) {
     return 0;
   }
-  if (!map) return 0;
+  const host::Ref<host::PlainObject> map = stored.as<host::PlainObject>();
+  if (!map) {
+    release(stored);  // a list may hold itself too
+    return 0;
+  }
   login(map);
   const std::vector<uint8_t> once = encode(host::Value(map));
   login(map);

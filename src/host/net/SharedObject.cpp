@@ -18,6 +18,7 @@
 #include "host/core/Error.h"
 #include "host/core/Trace.h"
 #include "host/events/NetStatusEvent.h"
+#include "host/utils/DroppedValues.h"
 #include "host/utils/ObjectEncoding.h"
 
 namespace fs = std::filesystem;
@@ -223,8 +224,11 @@ void SharedObject::open() {
             throw OpenFault{true, "its contents cannot be decoded (" + e.message() + ")"};
           }
           stored = contents.as<PlainObject>();
-          if (!stored || consumed != size)
+          if (!stored || consumed != size) {
+            stored = nullptr;
+            utils::DroppedValues().drop(contents);  // it may hold itself
             throw OpenFault{true, "its contents are not one map of values"};
+          }
         }
       }
       // Values written while the store was closed win over the stored ones.

@@ -185,6 +185,13 @@ TEST_F(SharedObjectTest, ABrokenFileIsSetAsideWithATraceAndANewStoreStarts) {
          writeContents(file, 7, {0x09, 0});
        },
        "unknown format 7"},
+      // A list holding itself instead of a map: let go of with the file (the sanitizer run's leak
+      // checker sees it otherwise).
+      {"a list holding itself",
+       [](const std::string& file) {
+         writeContents(file, 1, {0x08, 2, 0x0B, 0, 0x01});
+       },
+       "not one map of values"},
   };
   for (const Damage& damage : damages) {
     SCOPED_TRACE(damage.name);
