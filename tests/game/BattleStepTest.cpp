@@ -3,6 +3,7 @@
 // and their counter, the win with its stars, and leaving the battle with everything still out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -370,6 +371,25 @@ TEST_F(BattleStepTest, WavesEnterAtTheFirstStepThenAfterTheCounterPasses300) {
   frames(10);
   EXPECT_EQ(scene->waveCounter(), counter);
   EXPECT_TRUE(panels->shown.empty());
+}
+
+TEST_F(BattleStepTest, WaveEntriesOutsideTheColumnsOrOfUnknownSoldiersAreSkippedAndLogged) {
+  host::TraceCapture trace;
+  play(
+      "<mission><wave id='1'><enemy id='1' x='8' y='0'/><enemy id='1' x='-1' y='0'/>"
+      "<enemy id='99' x='2' y='0'/><enemy id='1' x='3' y='0'/></wave></mission>");
+  ASSERT_FALSE(HasFatalFailure());
+  ASSERT_EQ(scene->enemyList().size(), 1u);
+  EXPECT_EQ(scene->enemyList()[0]->column(), 3);
+  for (const char* logged : {"enemy outside the columns,1,1,8", "enemy outside the columns,1,1,-1",
+                             "enemy of an unknown soldier,1,99"}) {
+    const auto& lines = trace.lines();
+    EXPECT_TRUE(std::any_of(
+        lines.begin(), lines.end(),
+        [&](const std::string& line) { return line.find(logged) != std::string::npos; }))
+        << logged << "\n"
+        << trace.text();
+  }
 }
 
 TEST_F(BattleStepTest, KillingTheLastWaveWinsAtThatStepAndTheBattleEndsOnce) {
