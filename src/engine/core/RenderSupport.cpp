@@ -313,7 +313,7 @@ void RenderSupport::batchQuad(display::Quad& quad, double parentAlpha, textures:
     finishQuadBatch();
     batch = mQuadBatches[size_t(mCurrentQuadBatchID)].get();
   }
-  batch->addQuad(quad, parentAlpha, texture, smoothing, &mModelViewMatrix, mBlendMode);
+  batch->addQuadForDrawing(quad, parentAlpha, texture, smoothing, mModelViewMatrix, mBlendMode);
 }
 
 void RenderSupport::batchQuadBatch(display::QuadBatch& quadBatch, double parentAlpha) {

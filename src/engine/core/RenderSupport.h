@@ -75,6 +75,10 @@ class RenderSupport : public host::Object {
   const host::geom::Matrix& mvpMatrix();
   const host::geom::Matrix& modelViewMatrix() const { return mModelViewMatrix; }
   const host::geom::Matrix& projectionMatrix() const { return mProjectionMatrix; }
+  // internal:
+  // Replaces the model-view matrix: containers set each child's directly (see
+  // DisplayObjectContainer::render) instead of pushing, prepending and popping.
+  void setModelViewMatrix(const host::geom::Matrix& value) { mModelViewMatrix = value; }
   // The `projectionMatrix` setter: copies the values in, then re-applies the clip rectangle.
   void setProjectionMatrix(const host::geom::Matrix& value);
 

@@ -277,12 +277,17 @@ void DisplayObjectContainer::broadcastEventWith(std::string_view type, const hos
 void DisplayObjectContainer::render(core::RenderSupport& support, double parentAlpha) {
   double alpha = parentAlpha * this->alpha();
   std::string blendMode = support.blendMode();
+  // Each child is drawn with this container's matrix, kept here, with the child's
+  // transformation prepended: the matrix a push and transformMatrix(child) would give, set
+  // without copying to and from the stack; this container's matrix is put back at the end.
+  const Matrix ownMatrix = support.modelViewMatrix();
   for (size_t i = 0; i < mChildren.size(); ++i) {
     Ref<DisplayObject> child = mChildren[i];
     if (!child->hasVisibleArea()) continue;
     filters::FragmentFilter* filter = child->filter();
-    support.pushMatrix();
-    support.transformMatrix(*child);
+    Matrix childMatrix = ownMatrix;
+    MatrixUtil::prependMatrix(childMatrix, child->transformationMatrix());
+    support.setModelViewMatrix(childMatrix);
     // Most children keep the mode in force ("auto"): the mode is set for the others, and put
     // back when it changed.
     const std::string& childBlendMode = child->blendMode();
@@ -296,8 +301,8 @@ void DisplayObjectContainer::render(core::RenderSupport& support, double parentA
       child->render(support, alpha);
     if (!keepsBlendMode || support.blendModeChanges() != blendModeChanges)
       support.setBlendMode(blendMode);
-    support.popMatrix();
   }
+  support.setModelViewMatrix(ownMatrix);
 }
 
 Ref<DisplayObject> DisplayObjectContainer::hitTest(const Point& localPoint, bool forTouch) {

@@ -51,13 +51,25 @@ class Image : public Quad {
   void writeTransformedVertices(float* target, const host::geom::Matrix& matrix) override;
 
  private:
-  // Rebuilds the texture-adjusted copy of the vertices when it is out of date.
+  // Rebuilds the texture-adjusted copy of the vertices when it is out of date (made on first
+  // use: images drawn only through the render state never need it).
   void updateVertexDataCache();
+  // Rebuilds the draw cache below when it is out of date.
+  void updateDrawCache() {
+    if (mDrawCacheInvalid) rebuildDrawCache();
+  }
+  void rebuildDrawCache();
 
   host::Ref<textures::Texture> mTexture;
   std::string mSmoothing = "bilinear";
   host::Ref<utils::VertexData> mVertexDataCache;
   bool mVertexDataCacheInvalid = true;
+  bool mDrawCacheInvalid = true;
+  // The texture-adjusted vertices as the render state's batches take them: positions as numbers
+  // (transformed for every draw), colours and texture coordinates as the 32-bit floats they are
+  // uploaded as. Kept in the image itself, so that drawing reads no other object.
+  double mDrawPositions[8] = {};
+  float mDrawAttributes[24] = {};
 };
 
 }  // namespace engine::display

@@ -38,31 +38,6 @@ using utils::VertexData;
 
 namespace {
 
-// Blend-mode and smoothing names are compared for every quad. They are short: up to 16
-// characters are compared as two overlapping words from each end, without a library call.
-template <typename Word>
-inline bool sameEnds(const char* a, const char* b, size_t size) {
-  Word a0, b0, a1, b1;
-  std::memcpy(&a0, a, sizeof(Word));
-  std::memcpy(&b0, b, sizeof(Word));
-  std::memcpy(&a1, a + size - sizeof(Word), sizeof(Word));
-  std::memcpy(&b1, b + size - sizeof(Word), sizeof(Word));
-  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
-}
-
-inline bool sameName(std::string_view a, std::string_view b) {
-  const size_t size = a.size();
-  if (size != b.size()) return false;
-  if (size == 0 || a.data() == b.data()) return true;
-  if (size >= 8)
-    return size <= 16 ? sameEnds<uint64_t>(a.data(), b.data(), size)
-                      : std::memcmp(a.data(), b.data(), size) == 0;
-  if (size >= 4) return sameEnds<uint32_t>(a.data(), b.data(), size);
-  for (size_t i = 0; i < size; ++i)
-    if (a[i] != b[i]) return false;
-  return true;
-}
-
 constexpr int kStride = VertexData::ELEMENTS_PER_VERTEX;
 
 Matrix sBatchMatrix;
@@ -141,6 +116,7 @@ void QuadBatch::setTexture(const Ref<textures::Texture>& texture) {
   mTexture = texture;
   mTextureBase = texture ? texture->base() : nullptr;
   mTextureRepeat = texture && texture->repeat();
+  mTextureTwin = texture ? texture->stateTwin() : nullptr;
 }
 
 void QuadBatch::onVertexDataChanged() { mSyncRequired = true; }
@@ -290,19 +266,8 @@ void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha,
   mNumQuads += numQuads;
 }
 
-bool QuadBatch::isStateChange(bool tinted, double parentAlpha, const textures::Texture* texture,
-                              std::string_view smoothing, std::string_view blendMode,
-                              int numQuads) const {
-  if (mNumQuads == 0) return false;
-  if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
-  const textures::Texture* own = mTexture.get();
-  // Both untextured: only the blend mode counts; one textured, one not: always a change.
-  if (own == nullptr || texture == nullptr)
-    return own != texture || !sameName(blendMode, DisplayObject::blendMode());
-  if (own != texture && (texture->base() != mTextureBase || texture->repeat() != mTextureRepeat))
-    return true;
-  return mTinted != (tinted || parentAlpha != 1.0) || !sameName(mSmoothing, smoothing) ||
-         !sameName(blendMode, DisplayObject::blendMode());
+bool QuadBatch::textureStateDiffers(const textures::Texture& texture) const {
+  return texture.base() != mTextureBase || texture.repeat() != mTextureRepeat;
 }
 
 void QuadBatch::setQuad(double quadID, Quad& quad) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -21,6 +22,8 @@
 #include <vector>
 
 #include "engine/display/DisplayObject.h"
+#include "engine/display/Quad.h"
+#include "engine/textures/Texture.h"
 #include "engine/utils/VertexData.h"
 #include "host/core/Object.h"
 #include "host/geom/Matrix.h"
@@ -49,6 +52,35 @@ namespace engine::display {
 
 class Image;
 class Quad;
+
+namespace quad_batch_names {
+
+// Blend-mode and smoothing names are compared for every quad. They are short: up to 16
+// characters are compared as two overlapping words from each end, without a library call.
+template <typename Word>
+[[gnu::always_inline]] inline bool sameEnds(const char* a, const char* b, size_t size) {
+  Word a0, b0, a1, b1;
+  std::memcpy(&a0, a, sizeof(Word));
+  std::memcpy(&b0, b, sizeof(Word));
+  std::memcpy(&a1, a + size - sizeof(Word), sizeof(Word));
+  std::memcpy(&b1, b + size - sizeof(Word), sizeof(Word));
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
+[[gnu::always_inline]] inline bool sameName(std::string_view a, std::string_view b) {
+  const size_t size = a.size();
+  if (size != b.size()) return false;
+  if (size == 0 || a.data() == b.data()) return true;
+  if (size >= 8)
+    return size <= 16 ? sameEnds<uint64_t>(a.data(), b.data(), size)
+                      : std::memcmp(a.data(), b.data(), size) == 0;
+  if (size >= 4) return sameEnds<uint32_t>(a.data(), b.data(), size);
+  for (size_t i = 0; i < size; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
+}  // namespace quad_batch_names
 
 class QuadBatch : public DisplayObject {
  public:
@@ -91,10 +123,25 @@ class QuadBatch : public DisplayObject {
   void addQuadBatch(QuadBatch& quadBatch, double parentAlpha = 1.0,
                     const host::geom::Matrix* modelViewMatrix = nullptr,
                     std::string_view blendMode = {});
-  // Whether numQuads quads with this state can not join the batch.
+  // Whether numQuads quads with this state can not join the batch. Inline: the render state
+  // asks it for every quad it draws.
   bool isStateChange(bool tinted, double parentAlpha, const textures::Texture* texture,
                      std::string_view smoothing, std::string_view blendMode,
-                     int numQuads = 1) const;
+                     int numQuads = 1) const {
+    using quad_batch_names::sameName;
+    if (mNumQuads == 0) return false;
+    if (mNumQuads + numQuads > MAX_NUM_QUADS) return true;
+    const textures::Texture* own = mTexture.get();
+    // Both untextured: only the blend mode counts; one textured, one not: always a change.
+    if (own == nullptr || texture == nullptr)
+      return own != texture || !sameName(blendMode, DisplayObject::blendMode());
+    // Textures with one twin (regions of one atlas) share the GPU texture and repeat flag.
+    if (own != texture && (texture->stateTwin() != mTextureTwin || mTextureTwin == nullptr) &&
+        textureStateDiffers(*texture))
+      return true;
+    return mTinted != (tinted || parentAlpha != 1.0) || !sameName(mSmoothing, smoothing) ||
+           !sameName(blendMode, DisplayObject::blendMode());
+  }
 
   // Per-quad access. Indices are not range-checked against numQuads, only against the
   // capacity (the vertex data's own index error).
@@ -173,8 +220,28 @@ class QuadBatch : public DisplayObject {
   void setUploadOnly();
   bool uploadOnly() const { return mUploadOnly; }
 
+  // addQuad with the model-view matrix given, for the render state's own batches: the common
+  // case (an upload-only batch that holds quads and has room, full alpha) writes the quad
+  // straight away, anything else goes through addQuad.
+  void addQuadForDrawing(Quad& quad, double parentAlpha, textures::Texture* texture,
+                         std::string_view smoothing, const host::geom::Matrix& modelViewMatrix,
+                         std::string_view blendMode) {
+    if (mUploadOnly && mNumQuads != 0 && mNumQuads < mCapacity &&
+        parentAlpha * quad.alpha() == 1.0) {
+      quad.writeTransformedVertices(
+          mUploadBuffer.data() + size_t(mNumQuads) * 4 * utils::VertexData::ELEMENTS_PER_VERTEX,
+          modelViewMatrix);
+      mSyncRequired = true;
+      ++mNumQuads;
+      return;
+    }
+    addQuad(quad, parentAlpha, texture, smoothing, &modelViewMatrix, blendMode);
+  }
+
  private:
   void expand();
+  // Whether the texture's GPU texture or repeat flag differs from the batch's.
+  bool textureStateDiffers(const textures::Texture& texture) const;
   void onContextCreated();
   // `count` vertices from `first` as 32-bit floats, as they are uploaded.
   std::span<const float> uploadData(int first, int count);
@@ -194,6 +261,8 @@ class QuadBatch : public DisplayObject {
   // context: the state test compares them for every quad.
   const host::gpu::textures::TextureBase* mTextureBase = nullptr;
   bool mTextureRepeat = false;
+  // mTexture's state twin: a texture with the same twin has the same GPU texture and repeat flag.
+  const textures::Texture* mTextureTwin = nullptr;
   std::string mSmoothing;
   host::Ref<host::gpu::GpuVertexBuffer> mVertexBuffer;
   std::vector<uint16_t> mIndexData;

@@ -69,6 +69,8 @@ RenderTexture::RenderTexture(int width, int height, bool persistent, double scal
     : SubTexture(makeActiveTexture(width, height, scale, format, repeat),
                  requestedRegion(width, height), true),
       mIsPersistent(persistent) {
+  // base() follows the active one of its buffers, which drawing into it swaps.
+  setStateTwin(nullptr);
   scale = legalScale(scale);
   mActiveTexture = parent();
   const double rootWidth = mActiveTexture->root()->width();

@@ -23,6 +23,8 @@ SubTexture::SubTexture(const host::Ref<Texture>& parent, const Rectangle* region
       mRotated(rotated),
       mWidth(rotated ? mRegion.height : mRegion.width),
       mHeight(rotated ? mRegion.width : mRegion.height) {
+  // base() and repeat() are the parent's, which holds the chain below it.
+  setStateTwin(mParent->stateTwin());
   if (rotated) {
     mTransformationMatrix.translate(0, -1);
     mTransformationMatrix.rotate(3.141592653589793 / 2.0);

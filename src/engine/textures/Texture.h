@@ -112,8 +112,22 @@ class Texture : public host::Object {
                                         const host::geom::Rectangle* frame = nullptr,
                                         bool rotated = false);
 
+  // internal:
+  // A texture whose base() and repeat() always answer as this texture's (for a sub-texture,
+  // the concrete texture at the bottom of its chain; else the texture itself), so that a
+  // batch's state test tells two textures alike with one comparison instead of two calls
+  // each. Null where the GPU texture may change between two draws (a render texture swapping
+  // its buffers, and the regions of one): those are always asked.
+  const Texture* stateTwin() const { return mStateTwin; }
+
  protected:
   Texture() = default;
+  // Called by a class whose base() and repeat() are those of `twin`. A subclass that answers
+  // base() or repeat() otherwise than the class it derives from sets it again.
+  void setStateTwin(const Texture* twin) { mStateTwin = twin; }
+
+ private:
+  const Texture* mStateTwin = this;
 };
 
 }  // namespace engine::textures

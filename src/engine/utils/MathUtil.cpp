@@ -17,13 +17,4 @@ Point MathUtil::intersectLineWithXYPlane(const Vector3D& pointA, const Vector3D&
   return result;
 }
 
-double MathUtil::normalizeAngle(double angle) {
-  // fmod keeps the sign of the angle, as the remainder operator does. It returns an angle of
-  // less than a full turn unchanged, so those (nearly every call) skip it.
-  if (!(angle > -TWO_PI && angle < TWO_PI)) angle = std::fmod(angle, TWO_PI);
-  if (angle < -std::numbers::pi) angle += TWO_PI;
-  if (angle > std::numbers::pi) angle -= TWO_PI;
-  return angle;
-}
-
 }  // namespace engine::utils

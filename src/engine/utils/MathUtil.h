@@ -1,6 +1,9 @@
 // Static helpers for angles and a line/plane intersection.
 #pragma once
 
+#include <cmath>
+#include <numbers>
+
 #include "host/geom/Point.h"
 #include "host/geom/Vector3D.h"
 
@@ -19,7 +22,15 @@ class MathUtil {
                                                     const host::geom::Vector3D& pointB,
                                                     host::geom::Point* resultPoint = nullptr);
   // The same angle (radians) within [−π, π]; π and −π stay as they are.
-  static double normalizeAngle(double angle);
+  // Inline: every rotation and skew set goes through it.
+  static double normalizeAngle(double angle) {
+    // fmod keeps the sign of the angle, as the remainder operator does. It returns an angle of
+    // less than a full turn unchanged, so those (nearly every call) skip it.
+    if (!(angle > -TWO_PI && angle < TWO_PI)) angle = std::fmod(angle, TWO_PI);
+    if (angle < -std::numbers::pi) angle += TWO_PI;
+    if (angle > std::numbers::pi) angle -= TWO_PI;
+    return angle;
+  }
 };
 
 }  // namespace engine::utils

@@ -41,7 +41,13 @@ class MatrixUtil {
   // Appends a skew (radians): applied after the existing transform.
   static void skew(host::geom::Matrix& matrix, double skewX, double skewY);
   // `prep` is applied first, then `base`; the product is stored in `base`.
-  static void prependMatrix(host::geom::Matrix& base, const host::geom::Matrix& prep);
+  // Inline: the render state prepends a matrix for every object it draws.
+  static void prependMatrix(host::geom::Matrix& base, const host::geom::Matrix& prep) {
+    base.setTo(base.a * prep.a + base.c * prep.b, base.b * prep.a + base.d * prep.b,
+               base.a * prep.c + base.c * prep.d, base.b * prep.c + base.d * prep.d,
+               base.tx + base.a * prep.tx + base.c * prep.ty,
+               base.ty + base.b * prep.tx + base.d * prep.ty);
+  }
   static void prependTranslation(host::geom::Matrix& matrix, double tx, double ty);
   static void prependScale(host::geom::Matrix& matrix, double sx, double sy);
   static void prependRotation(host::geom::Matrix& matrix, double angle);            // radians

@@ -6,15 +6,6 @@ namespace host::geom {
 
 void Matrix::identity() { setTo(1, 0, 0, 1, 0, 0); }
 
-void Matrix::setTo(double na, double nb, double nc, double nd, double ntx, double nty) {
-  a = na;
-  b = nb;
-  c = nc;
-  d = nd;
-  tx = ntx;
-  ty = nty;
-}
-
 void Matrix::copyFrom(const Matrix& source) { *this = source; }
 
 bool Matrix::equals(const Matrix& o) const {

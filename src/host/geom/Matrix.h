@@ -23,7 +23,14 @@ class Matrix {
       : a(a), b(b), c(c), d(d), tx(tx), ty(ty) {}
 
   void identity();
-  void setTo(double a, double b, double c, double d, double tx, double ty);
+  void setTo(double na, double nb, double nc, double nd, double ntx, double nty) {
+    a = na;
+    b = nb;
+    c = nc;
+    d = nd;
+    tx = ntx;
+    ty = nty;
+  }
   void copyFrom(const Matrix& source);
   Matrix clone() const { return *this; }
   bool equals(const Matrix& other) const;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <utility>
+
 #include "../textures/FakeTexture.h"
 #include "DisplayTestSupport.h"
 #include "engine/textures/SubTexture.h"
@@ -100,6 +104,51 @@ TEST_F(ImageTest, CacheFollowsEveryVertexChange) {
   utils::VertexData out(4, true);
   image->copyVertexDataTo(out);
   EXPECT_EQ(out.getColor(2), 0xFF0000u);
+}
+
+// What an image writes into a render-state batch (32-bit floats from its own copy of the
+// texture-adjusted vertices) against the 64-bit vertices it hands to other batches, converted.
+testing::AssertionResult drawsAsItCopies(Image& image, const host::geom::Matrix& matrix) {
+  float written[32];
+  image.writeTransformedVertices(written, matrix);
+  utils::VertexData copied(4, image.premultipliedAlpha());
+  image.copyVertexDataTransformedTo(copied, 0, &matrix);
+  for (int i = 0; i < 32; ++i) {
+    const float expected = static_cast<float>(copied.rawData()[size_t(i)]);
+    if (std::memcmp(&written[i], &expected, sizeof(float)) != 0)
+      return testing::AssertionFailure()
+             << "number " << i << ": " << written[i] << " vs " << expected;
+  }
+  return testing::AssertionSuccess();
+}
+
+TEST_F(ImageTest, WhatItDrawsFollowsEveryChange) {
+  auto atlas = host::make<FakeTexture>(100, 100);
+  auto straight = host::make<FakeTexture>(30, 20, 1, false);
+  Rectangle left(0, 0, 50, 100), right(50, 0, 50, 100), trimmed(10, 10, 16, 14),
+      frame(-2, -3, 20, 20);
+  auto image = host::make<Image>(host::make<SubTexture>(atlas, &left));
+  host::geom::Matrix matrix(0.8, 0.6, -0.6, 0.8, 10.3, -7.1);
+
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"new", [] {}},
+      {"texture", [&] { image->setTexture(host::make<SubTexture>(atlas, &right)); }},
+      {"framed texture",
+       [&] { image->setTexture(host::make<SubTexture>(atlas, &trimmed, false, &frame)); }},
+      {"readjusted size", [&] { image->readjustSize(); }},
+      {"texture coordinates", [&] { image->setTexCoordsTo(1, 0.25, 0.5); }},
+      {"texture coordinates from a point", [&] { image->setTexCoords(2, Point(0.5, 1)); }},
+      {"vertex colour", [&] { image->setVertexColor(2, 0x336699); }},
+      {"vertex alpha", [&] { image->setVertexAlpha(3, 0.3); }},
+      {"colour", [&] { image->setColor(0xC08040); }},
+      {"straight-alpha texture", [&] { image->setTexture(straight); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_TRUE(drawsAsItCopies(*image, matrix)) << what;
+    // Drawn again unchanged, under another matrix: the cached copy is the same.
+    EXPECT_TRUE(drawsAsItCopies(*image, host::geom::Matrix(2, 0, 0.5, -1, 3, 4))) << what;
+  }
 }
 
 TEST_F(ImageTest, Smoothing) {

@@ -352,6 +352,9 @@ TEST_F(RenderTest, StateChangesThatStartANewBatch) {
   Ref<Texture> sameBase = Texture::fromTexture(atlas, &region);
   Ref<Texture> other = quadrantTexture();
   Ref<Texture> repeating = host::make<RepeatView>(atlas, true);
+  Ref<Texture> regionOfRegion = Texture::fromTexture(sameBase, &region);
+  Ref<Texture> regionOfOther = Texture::fromTexture(other, &region);
+  Ref<Texture> regionOfRepeating = Texture::fromTexture(repeating, &region);
 
   auto image = host::make<Image>(atlas);
   auto textured = host::make<QuadBatch>();
@@ -371,7 +374,12 @@ TEST_F(RenderTest, StateChangesThatStartANewBatch) {
       {"same state", false, 1.0, atlas.get(), "bilinear", "normal", false},
       {"another region of the same texture", false, 1.0, sameBase.get(), "bilinear", "normal",
        false},
+      {"a region of a region of the same texture", false, 1.0, regionOfRegion.get(), "bilinear",
+       "normal", false},
       {"another texture", false, 1.0, other.get(), "bilinear", "normal", true},
+      {"a region of another texture", false, 1.0, regionOfOther.get(), "bilinear", "normal", true},
+      {"a region of the same texture repeating", false, 1.0, regionOfRepeating.get(), "bilinear",
+       "normal", true},
       {"the same texture repeating", false, 1.0, repeating.get(), "bilinear", "normal", true},
       {"smoothing", false, 1.0, atlas.get(), "none", "normal", true},
       {"tinted", true, 1.0, atlas.get(), "bilinear", "normal", true},
