@@ -24,6 +24,16 @@ const host::ClassInfo& Juggler::classInfo() const { return staticClassInfo(); }
 
 host::Function Juggler::removeListener() { return host::Function(this, &Juggler::onRemove); }
 
+size_t Juggler::numObjects() const {
+  size_t count = 0;
+  for (const auto& object : mObjects) {
+    if (!object) continue;
+    ++count;
+    if (const auto* inner = dynamic_cast<const Juggler*>(object.get())) count += inner->numObjects();
+  }
+  return count;
+}
+
 long Juggler::indexOf(const IAnimatable* object) const {
   for (size_t i = 0; i < mObjects.size(); ++i) {
     if (mObjects[i].get() == object) return long(i);

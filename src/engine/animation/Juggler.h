@@ -13,6 +13,7 @@
 // advance, so it may remove (and free) itself safely.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/animation/DelayedCall.h"
@@ -65,6 +66,10 @@ class Juggler : public IAnimatable {
   void advanceTime(double time) override;
 
   double elapsedTime() const { return mElapsedTime; }
+
+  // internal:
+  // Objects held now, those of jugglers held counted too (for long-run checks).
+  size_t numObjects() const;
 
  protected:
   // The live list, with empty slots, for subclasses.

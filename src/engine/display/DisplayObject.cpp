@@ -1,4 +1,5 @@
 #include "engine/display/DisplayObject.h"
+#include "engine/display/DisplayObjectCount.h"
 
 #include <cmath>
 #include <vector>
@@ -34,8 +35,14 @@ const char* const kCycleMessage =
     "children, etc.)";
 }  // namespace
 
-DisplayObject::DisplayObject() = default;
-DisplayObject::~DisplayObject() = default;
+namespace {
+int64_t sLiveDisplayObjects = 0;
+}  // namespace
+
+DisplayObject::DisplayObject() { ++sLiveDisplayObjects; }
+DisplayObject::~DisplayObject() { --sLiveDisplayObjects; }
+
+int64_t liveDisplayObjects() { return sLiveDisplayObjects; }
 
 const host::ClassInfo& DisplayObject::staticClassInfo() {
   static const host::ClassInfo info(

@@ -1,13 +1,14 @@
 // A device that accepts every call and draws nothing: for measuring what the engine
 // costs on the CPU alone, and under RecordingDevice in unit tests that need no pixels.
-// Reading the back buffer gives transparent black of the configured size.
+// Reading the back buffer gives transparent black of the configured size. Subclasses may watch
+// what is created and released.
 #pragma once
 
 #include "host/gpu/GpuDevice.h"
 
 namespace host::gpu {
 
-class NullDevice final : public GpuDevice {
+class NullDevice : public GpuDevice {
  public:
   std::string driverInfo() override { return "Null device"; }
   bool isSoftware() override { return false; }

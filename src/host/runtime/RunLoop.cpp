@@ -231,6 +231,8 @@ bool RunLoop::cancel(uint32_t id) {
 
 bool RunLoop::isScheduled(uint32_t id) { return state().entries.count(id) != 0; }
 
+size_t RunLoop::scheduledCount() { return state().entries.size(); }
+
 std::optional<double> RunLoop::nextDueTime() {
   const State& s = state();
   if (s.order.empty()) return std::nullopt;

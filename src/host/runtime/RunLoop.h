@@ -19,6 +19,7 @@
 // reading (now(), getTimer()) are then exact and repeatable.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -69,6 +70,8 @@ class RunLoop {
   static bool isScheduled(uint32_t id);
   // The earliest due time in the queue.
   static std::optional<double> nextDueTime();
+  // Callbacks in the queue.
+  static size_t scheduledCount();
 
   // Back to the start: real clock at 0, 30 fps, no frames, empty queue, no
   // input handler, no enter-frame listeners.

@@ -49,6 +49,12 @@ void loadEnded(const std::string& symName, const host::Ref<SymAssetManager>& man
 
 }  // namespace
 
+size_t BaseLoaderCache::packageCount() {
+  size_t count = 0;
+  for (const auto& [name, cached] : loadCache()) count += cached.manager->symNames().size();
+  return count;
+}
+
 host::Ref<SymAssetManager> BaseLoaderCache::getLoader(const std::string& symName, bool) {
   return entry(symName).manager;
 }

@@ -7,6 +7,7 @@
 // share and never clears it.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "host/core/Function.h"
@@ -29,6 +30,8 @@ class BaseLoaderCache {
   static void takeShare(const std::string& symName);
   static void giveShare(const std::string& symName);
   static int shares(const std::string& symName);
+  // Packages held by the cached managers now (for long-run checks).
+  static size_t packageCount();
   // Runs `then` at once when no load is running on the manager cached under `symName`, else
   // when that load ends (before the load's own progress closure sees 1).
   static void whenIdle(const std::string& symName, const host::Function& then);
