@@ -118,6 +118,10 @@ TEST_F(DailyRewardPanelTest, EachDayOfTheCycleShowsItsIconsAndTakingStoresItsRew
     EXPECT_EQ(shown[1]->texture(), icon(d.nextIcon));
     EXPECT_EQ(shown[1]->x(), 207);
     EXPECT_EQ(shown[1]->y(), 467);
+    // Neither icon covers the take button and its word.
+    const host::geom::Rectangle button = panel->_mcBtn->getBounds(panel->skin.get());
+    for (SymImage* shownIcon : shown)
+      EXPECT_FALSE(shownIcon->getBounds(panel->skin.get()).intersects(button));
     tap(image("_bthGet"));
     EXPECT_EQ(stored("dailyRewardGet"), host::Value(1));
     EXPECT_EQ(stored("dailyReward"), host::Value(d.day == 8 ? 1 : d.day + 1));

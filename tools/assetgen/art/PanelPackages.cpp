@@ -133,25 +133,28 @@ void chestBox(ArtSet& set, const Content& content) {
 
 void dailyReward(ArtSet& set) {
   PackageBuilder p("dailyReward");
-  Image bg = panel(560, 620, kPaper, "每日奖励");
+  // The panel shows today's reward large, centred at (247, 247), and the next one in the
+  // smaller frame whose 90-point icon has its corner at (207, 467); the take button stands
+  // below both, clear of the icons.
+  Image bg = panel(500, 740, kPaper, "每日奖励");
   cairo_t* cr = bg.cr();
-  for (int d = 0; d < 8; ++d) {  // the eight days of the cycle
-    double x = 40 + (d % 4) * 122, y = 100 + (d / 4) * 170;
-    roundedRect(cr, x, y, 110, 150, 12);
-    body(cr, hex(0xf2dca0), x, y, 110, 150, 2);
-    text(cr, "第" + std::to_string(d + 1) + "天", 22, x + 55, y + 32, hex(0x7a4a20), hex(0xffffff),
-         0);
-  }
+  glow(cr, 247, 247, 110, hex(0xffe27a, 0.55));
+  roundedRect(cr, 152, 152, 190, 190, 18);
+  body(cr, hex(0xf2dca0), 152, 152, 190, 190, 3);
+  text(cr, "今日奖励", 26, 247, 120, hex(0x7a4a20), hex(0xffffff), 0);
+  roundedRect(cr, 192, 452, 120, 120, 14);
+  body(cr, hex(0xf2dca0), 192, 452, 120, 120, 2);
+  text(cr, "明日奖励", 22, 252, 425, hex(0x7a4a20), hex(0xffffff), 0);
   p.image("img_daily_bg", std::move(bg));
   p.image("img_daily_get", button(240, 90, "领取", palette::green));
   p.image("img_daily_taken", button(240, 90, "已领取", hex(0x8a8f9a)));
   p.clip("mc_daily_btn", {{{at(img("img_daily_get", 0, 0, "_bthGet"), 0)},
                            {at(img("img_daily_taken", 0, 0, "_takenImg"), 0)}}});
   p.image("img_daily_stamp", word("已领取", 40, hex(0xf0474c), hex(0xffffff)));
-  p.clip("mc_daily_taken", popAndFade("img_daily_stamp", 200, 240, 8));
+  p.clip("mc_daily_taken", popAndFade("img_daily_stamp", 185, 225, 8));
   p.sprite("spr_dailyReward",
-           {img("img_daily_bg", 0, 0), mc("mc_daily_btn", 160, 480, "_mcBtn"),
-            mc("mc_daily_taken", 0, 0, "_mcGet"), closeButton(p, "_btnHome", 516, -10)});
+           {img("img_daily_bg", 0, 0), mc("mc_daily_btn", 130, 606, "_mcBtn"),
+            mc("mc_daily_taken", 0, 0, "_mcGet"), closeButton(p, "_btnHome", 456, -10)});
   set.packages.push_back(std::move(p));
 }
 
