@@ -337,7 +337,7 @@ void Soak::start() {
   tapAt(90, 50, 49);
   expectScene(SceneMgr::SC_CHAPTER, "daily panel");
   shot("daily_panel");
-  tapAt(577, 272, 30);
+  tapAt(545, 210, 30);
   atMap("start");
 }
 
