@@ -274,6 +274,19 @@ void DisplayObjectContainer::broadcastEventWith(std::string_view type, const hos
 
 // --- Drawing, hit tests, bounds ----------------------------------------------------------------
 
+namespace {
+
+constexpr size_t kPrefetchAhead = 4;
+constexpr int kPrefetchLines = 8;
+
+// Asks for the first bytes of an object (where a display object keeps what drawing reads).
+inline void prefetchForDrawing(const void* object) {
+  const char* p = static_cast<const char*>(object);
+  for (int line = 0; line < kPrefetchLines; ++line) __builtin_prefetch(p + line * 64);
+}
+
+}  // namespace
+
 void DisplayObjectContainer::render(core::RenderSupport& support, double parentAlpha) {
   double alpha = parentAlpha * this->alpha();
   std::string blendMode = support.blendMode();
@@ -282,6 +295,10 @@ void DisplayObjectContainer::render(core::RenderSupport& support, double parentA
   // without copying to and from the stack; this container's matrix is put back at the end.
   const Matrix ownMatrix = support.modelViewMatrix();
   for (size_t i = 0; i < mChildren.size(); ++i) {
+    // The children of a large container lie far apart in memory: the fields drawing reads of a
+    // child a few places ahead are asked for now, so that they have arrived when its turn comes.
+    if (i + kPrefetchAhead < mChildren.size())
+      prefetchForDrawing(mChildren[i + kPrefetchAhead].get());
     Ref<DisplayObject> child = mChildren[i];
     if (!child->hasVisibleArea()) continue;
     filters::FragmentFilter* filter = child->filter();
