@@ -2,10 +2,14 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include <hb-ft.h>
+#include <hb.h>
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <fstream>
+#include <iterator>
+#include <tuple>
 
 namespace host::text {
 
@@ -15,7 +19,27 @@ const char* const FontFace::kFontFiles[] = {
     nullptr,
 };
 
+// A FreeType face set to one size, the HarfBuzz font reading it, and the shaping plans made
+// for it (one per script, direction and kerning choice).
+struct FontFace::Sized {
+  FT_Face face = nullptr;
+  hb_font_t* font = nullptr;
+  hb_buffer_t* buffer = nullptr;
+  std::map<std::tuple<hb_script_t, hb_direction_t, hb_language_t, bool>, hb_shape_plan_t*> plans;
+
+  ~Sized() {
+    for (auto& [key, plan] : plans) hb_shape_plan_destroy(plan);
+    hb_buffer_destroy(buffer);
+    hb_font_destroy(font);  // releases `face` with it
+  }
+};
+
 namespace {
+
+// Sizes kept for shaping before the cache starts again; a game uses a handful.
+constexpr size_t kMaxSizes = 64;
+
+long sizeKey(double size) { return std::lround(std::clamp(size, 1.0, 1000.0) * 64); }
 
 struct Holder {
   bool tried = false;
@@ -33,31 +57,63 @@ FontFace* FontFace::embedded() {
   Holder& h = holder();
   if (!h.tried) {
     h.tried = true;
-    FT_Library library = nullptr;
-    if (FT_Init_FreeType(&library) != 0) return nullptr;
-    for (const char* const* file = kFontFiles; *file; ++file) {
-      FT_Face face = nullptr;
-      if (FT_New_Face(library, *file, 0, &face) == 0) {
-        h.face.reset(new FontFace(library, face));
-        return h.face.get();
-      }
-    }
-    FT_Done_FreeType(library);
+    for (const char* const* file = kFontFiles; *file && !h.face; ++file) h.face = load(*file);
   }
   return h.face.get();
 }
 
+std::unique_ptr<FontFace> FontFace::load(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return nullptr;
+  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
+                                  std::istreambuf_iterator<char>());
+  if (data.empty()) return nullptr;
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) return nullptr;
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
+    FT_Done_FreeType(library);
+    return nullptr;
+  }
+  return std::unique_ptr<FontFace>(new FontFace(library, std::move(data), face));
+}
+
+FontFace::FontFace(void* library, std::vector<unsigned char> data, void* face)
+    : mLibrary(library), mData(std::move(data)), mFace(face) {}
+
 FontFace::~FontFace() {
+  mSized.clear();
   FT_Done_Face(static_cast<FT_Face>(mFace));
   FT_Done_FreeType(static_cast<FT_Library>(mLibrary));
 }
 
 bool FontFace::setSize(double size) {
   if (size == mSize) return true;
-  const auto units = static_cast<FT_F26Dot6>(std::lround(std::clamp(size, 1.0, 1000.0) * 64));
-  if (FT_Set_Char_Size(static_cast<FT_Face>(mFace), 0, units, 72, 72) != 0) return false;
+  if (FT_Set_Char_Size(static_cast<FT_Face>(mFace), 0, sizeKey(size), 72, 72) != 0) return false;
   mSize = size;
   return true;
+}
+
+FontFace::Sized* FontFace::sized(double size) {
+  const long key = sizeKey(size);
+  if (auto found = mSized.find(key); found != mSized.end()) return found->second.get();
+  if (mSized.size() >= kMaxSizes) mSized.clear();
+  FT_Face face = nullptr;
+  if (FT_New_Memory_Face(static_cast<FT_Library>(mLibrary), mData.data(),
+                         static_cast<FT_Long>(mData.size()), 0, &face) != 0)
+    return nullptr;
+  if (FT_Set_Char_Size(face, 0, key, 72, 72) != 0) {
+    FT_Done_Face(face);
+    return nullptr;
+  }
+  auto entry = std::make_unique<Sized>();
+  entry->face = face;
+  // The HarfBuzz font owns the face from here on.
+  entry->font = hb_ft_font_create(face, [](void* f) { FT_Done_Face(static_cast<FT_Face>(f)); });
+  // Hinted advances, as the glyphs are drawn.
+  hb_ft_font_set_load_flags(entry->font, FT_LOAD_DEFAULT);
+  entry->buffer = hb_buffer_create();
+  return mSized.emplace(key, std::move(entry)).first->second.get();
 }
 
 FontFace::Metrics FontFace::metrics(double size) {
@@ -72,10 +128,38 @@ double FontFace::advance(char32_t c, double size) {
   return face->glyph->advance.x / 64.0;
 }
 
-void FontFace::render(char32_t c, double size, double penX, double baselineY,
+std::vector<FontFace::Glyph> FontFace::shape(std::u32string_view text, double size, bool kerning) {
+  std::vector<Glyph> glyphs;
+  Sized* s = text.empty() ? nullptr : sized(size);
+  if (!s) return glyphs;
+  hb_buffer_t* buffer = s->buffer;
+  hb_buffer_clear_contents(buffer);
+  hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()),
+                      static_cast<int>(text.size()), 0, static_cast<int>(text.size()));
+  hb_buffer_guess_segment_properties(buffer);
+  hb_segment_properties_t props;
+  hb_buffer_get_segment_properties(buffer, &props);
+  const hb_feature_t kern{HB_TAG('k', 'e', 'r', 'n'), kerning ? 1u : 0u, HB_FEATURE_GLOBAL_START,
+                          HB_FEATURE_GLOBAL_END};
+  hb_shape_plan_t*& plan = s->plans[{props.script, props.direction, props.language, kerning}];
+  if (!plan)
+    plan = hb_shape_plan_create_cached2(hb_font_get_face(s->font), &props, &kern, 1, nullptr, 0,
+                                        nullptr);
+  if (!hb_shape_plan_execute(plan, s->font, buffer, &kern, 1)) return glyphs;
+  unsigned count = 0;
+  const hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buffer, &count);
+  glyphs.reserve(count);
+  for (unsigned i = 0; i < count; ++i)
+    glyphs.push_back({info[i].codepoint, info[i].cluster, pos[i].x_advance / 64.0,
+                      pos[i].x_offset / 64.0, pos[i].y_offset / 64.0});
+  return glyphs;
+}
+
+void FontFace::render(uint32_t glyph, double size, double penX, double baselineY,
                       const std::function<void(int, int, uint8_t)>& plot) {
   FT_Face face = static_cast<FT_Face>(mFace);
-  if (!setSize(size) || FT_Load_Char(face, c, FT_LOAD_RENDER) != 0) return;
+  if (!setSize(size) || FT_Load_Glyph(face, glyph, FT_LOAD_RENDER) != 0) return;
   const FT_GlyphSlot g = face->glyph;
   const FT_Bitmap& b = g->bitmap;
   if (b.pixel_mode != FT_PIXEL_MODE_GRAY) return;

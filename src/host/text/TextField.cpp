@@ -12,7 +12,9 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+
 #include "host/text/FontFace.h"
+#include "host/text/TextBreaks.h"
 
 namespace host::text {
 
@@ -24,10 +26,6 @@ constexpr double kGutter = 2;
 constexpr uint32_t kSelectionColor = 0x99C8FF;
 // The largest picture a field is drawn into, a side.
 constexpr double kMaxImageSide = 4096;
-
-double advanceOf(FontFace* font, char32_t c, double size) {
-  return font ? font->advance(c, size) : size * 0.5;
-}
 
 // Box blur of an alpha plane, `passes` times, radius in pixels.
 void blurPlane(std::vector<double>& plane, int w, int h, double radiusX, double radiusY,
@@ -275,6 +273,93 @@ void TextField::setHeight(double value) {
   update();
 }
 
+void TextField::layParagraph(std::u32string_view p, size_t start, double available) {
+  FontFace* font = FontFace::embedded();
+  const std::vector<FontFace::Glyph> glyphs =
+      font ? font->shape(p, mSize, mKerning) : std::vector<FontFace::Glyph>{};
+  const std::vector<bool> graphemes = graphemeStarts(p);
+
+  // Each character's advance: a shaped cluster's advance is shared by the grapheme clusters it
+  // holds (a ligature of two letters gives each half), on the first character of each.
+  std::vector<double> advances(p.size(), 0.0);
+  if (!font) {
+    std::fill(advances.begin(), advances.end(), mSize * 0.5);
+  } else {
+    std::vector<double> clusterAdvance(p.size() + 1, 0.0);
+    std::vector<bool> clusterStart(p.size() + 1, false);
+    for (const FontFace::Glyph& g : glyphs) {
+      clusterAdvance[g.cluster] += g.advance;
+      clusterStart[g.cluster] = true;
+    }
+    for (size_t c = 0; c < p.size();) {
+      size_t end = c + 1;
+      while (end < p.size() && !clusterStart[end]) ++end;
+      size_t count = 0;
+      for (size_t k = c; k < end; ++k) count += k == c || graphemes[k];
+      for (size_t k = c; k < end; ++k)
+        if (k == c || graphemes[k]) advances[k] = clusterAdvance[c] / static_cast<double>(count);
+      c = end;
+    }
+  }
+
+  const Style plain{mColor, mBold, mItalic, mUnderline};
+  // The characters [from, to) as a line; it owns its trailing spaces but does not show them.
+  auto emit = [&](size_t from, size_t to) {
+    size_t visible = to;
+    while (visible > from && p[visible - 1] == U' ') --visible;
+    Line line;
+    line.start = start + from;
+    line.characters.assign(p.substr(from, visible - from));
+    line.advances.assign(advances.begin() + static_cast<ptrdiff_t>(from),
+                         advances.begin() + static_cast<ptrdiff_t>(visible));
+    line.width = 0;
+    for (size_t k = from; k < visible; ++k) {
+      line.styles.push_back(start + k < mStyles.size() ? mStyles[start + k] : plain);
+      line.width += advances[k];
+    }
+    double x = 0;
+    for (const FontFace::Glyph& g : glyphs) {
+      if (g.cluster < from || g.cluster >= visible) continue;
+      line.glyphs.push_back({g.index, x + g.offsetX, g.offsetY, g.cluster - from});
+      x += g.advance;
+    }
+    mLines.push_back(std::move(line));
+  };
+  if (!mWordWrap) {
+    emit(0, p.size());
+    return;
+  }
+
+  // Lines are filled greedily up to the last break the rules allow before the first character
+  // that does not fit; spaces at a line's end hang past it. A run with no allowed break that
+  // fits is broken between grapheme clusters, one at least per line.
+  const std::vector<bool> breaks = lineBreaks(p);
+  size_t from = 0;
+  do {
+    size_t end = p.size();
+    size_t lastBreak = from;
+    double width = 0;
+    for (size_t i = from; i < p.size(); ++i) {
+      if (i > from && breaks[i]) lastBreak = i;
+      width += advances[i];
+      if (p[i] == U' ' || width <= available || i == from) continue;
+      if (lastBreak > from) {
+        end = lastBreak;
+      } else {
+        end = i;
+        while (end > from && !graphemes[end]) --end;
+        if (end == from) {
+          end = i + 1;
+          while (end < p.size() && !graphemes[end]) ++end;
+        }
+      }
+      break;
+    }
+    emit(from, end);
+    from = end;
+  } while (from < p.size());
+}
+
 void TextField::update() {
   FontFace* font = FontFace::embedded();
   const FontFace::Metrics m =
@@ -282,8 +367,7 @@ void TextField::update() {
   mAscent = m.ascent;
   mLineHeight = m.ascent + m.descent;
 
-  // Paragraphs, then words placed greedily when wrapping; a word wider than the line is
-  // broken between characters.
+  // Each paragraph laid out on its own lines.
   mLines.clear();
   const double available = mWidth - 2 * kGutter;
   const std::u32string source = decodeCharacters(mText);
@@ -292,85 +376,13 @@ void TextField::update() {
     for (char32_t& c : all)
       if (c != U'\n' && c != U'\r') c = U'*';
   }
-  const Style plain{mColor, mBold, mItalic, mUnderline};
-  std::u32string paragraph;
-  std::vector<Style> paragraphStyles;
-  std::vector<Style> lineStyles;
-  size_t lineStart = 0;  // in `all`, of the line being filled
-  auto finishLine = [&](std::u32string characters) {
-    lineStyles.resize(characters.size(), plain);
-    while (!characters.empty() && characters.back() == U' ') {
-      characters.pop_back();
-      lineStyles.pop_back();
-    }
-    double width = 0;
-    for (char32_t c : characters) width += advanceOf(font, c, mSize);
-    mLines.push_back({std::move(characters), std::move(lineStyles), width, lineStart});
-    lineStyles.clear();
-  };
-  auto layParagraph = [&](const std::u32string& p, size_t paragraphStart) {
-    const std::vector<Style>& ps = paragraphStyles;
-    lineStart = paragraphStart;
-    if (!mWordWrap) {
-      lineStyles = ps;
-      finishLine(p);
-      return;
-    }
-    std::u32string line;
-    double lineWidth = 0;
-    size_t i = 0;
-    while (i < p.size()) {
-      // The next word with the spaces before it.
-      size_t end = i;
-      while (end < p.size() && p[end] == U' ') ++end;
-      while (end < p.size() && p[end] != U' ') ++end;
-      double wordWidth = 0;
-      for (size_t k = i; k < end; ++k) wordWidth += advanceOf(font, p[k], mSize);
-      if (lineWidth + wordWidth <= available || line.empty()) {
-        if (lineWidth + wordWidth > available) {
-          // Alone and too wide: as many characters as fit (at least one) per line.
-          for (size_t k = i; k < end; ++k) {
-            const double w = advanceOf(font, p[k], mSize);
-            if (!line.empty() && lineWidth + w > available) {
-              finishLine(std::move(line));
-              line.clear();
-              lineWidth = 0;
-              if (p[k] == U' ') continue;
-            }
-            if (line.empty()) lineStart = paragraphStart + k;
-            line.push_back(p[k]);
-            lineStyles.push_back(ps[k]);
-            lineWidth += w;
-          }
-        } else {
-          if (line.empty()) lineStart = paragraphStart + i;
-          line.append(p, i, end - i);
-          lineStyles.insert(lineStyles.end(), ps.begin() + static_cast<ptrdiff_t>(i),
-                            ps.begin() + static_cast<ptrdiff_t>(end));
-          lineWidth += wordWidth;
-        }
-        i = end;
-      } else {
-        finishLine(std::move(line));
-        line.clear();
-        lineWidth = 0;
-        while (i < p.size() && p[i] == U' ') ++i;  // a wrapped line starts at the word
-        lineStart = paragraphStart + i;
-      }
-    }
-    finishLine(std::move(line));
-  };
   size_t paragraphStart = 0;
   for (size_t i = 0; i <= all.size(); ++i) {
     if (i == all.size() || all[i] == U'\n' || all[i] == U'\r') {
-      layParagraph(paragraph, paragraphStart);
-      paragraph.clear();
-      paragraphStyles.clear();
+      layParagraph(std::u32string_view(all).substr(paragraphStart, i - paragraphStart),
+                   paragraphStart, available);
       if (i + 1 < all.size() && all[i] == U'\r' && all[i + 1] == U'\n') ++i;
       paragraphStart = i + 1;
-    } else {
-      paragraph.push_back(all[i]);
-      paragraphStyles.push_back(i < mStyles.size() ? mStyles[i] : plain);
     }
   }
   mUtf16Offsets.assign(1, 0);
@@ -431,16 +443,15 @@ std::optional<geom::Rectangle> TextField::getCharBoundaries(int32_t charIndex) c
   // The character holding this UTF-16 unit (the second half of a pair names its character).
   const auto after = std::upper_bound(mUtf16Offsets.begin(), mUtf16Offsets.end(), charIndex);
   const size_t character = static_cast<size_t>(after - mUtf16Offsets.begin()) - 1;
-  FontFace* font = FontFace::embedded();
   for (size_t k = mLines.size(); k-- > 0;) {
     const Line& line = mLines[k];
     if (line.start > character) continue;
     const size_t column = character - line.start;
     if (column >= line.characters.size()) return std::nullopt;
     double x = lineX(line);
-    for (size_t c = 0; c < column; ++c) x += advanceOf(font, line.characters[c], mSize);
-    return geom::Rectangle(x, kGutter + mLineHeight * static_cast<double>(k),
-                           advanceOf(font, line.characters[column], mSize), mLineHeight);
+    for (size_t c = 0; c < column; ++c) x += line.advances[c];
+    return geom::Rectangle(x, kGutter + mLineHeight * static_cast<double>(k), line.advances[column],
+                           mLineHeight);
   }
   return std::nullopt;
 }
@@ -450,10 +461,9 @@ int32_t TextField::getCharIndexAtPoint(double x, double y) const {
   const double row = std::floor((y - kGutter) / mLineHeight);
   if (row >= static_cast<double>(mLines.size())) return -1;
   const Line& line = mLines[static_cast<size_t>(row)];
-  FontFace* font = FontFace::embedded();
   double left = lineX(line);
   for (size_t c = 0; c < line.characters.size(); ++c) {
-    const double right = left + advanceOf(font, line.characters[c], mSize);
+    const double right = left + line.advances[c];
     if (x >= left && x < right) return mUtf16Offsets[line.start + c];
     left = right;
   }
@@ -462,7 +472,6 @@ int32_t TextField::getCharIndexAtPoint(double x, double y) const {
 
 void TextField::drawSelection(display::NativeCanvas& image, display::NativeCanvas& text,
                               double density) const {
-  FontFace* font = FontFace::embedded();
   const int32_t begin = selectionBeginIndex(), end = selectionEndIndex();
   auto fill = [&](display::NativeCanvas& canvas, double x, double y, double w, double h,
                   uint32_t color) {
@@ -482,7 +491,7 @@ void TextField::drawSelection(display::NativeCanvas& image, display::NativeCanva
       const Line& line = mLines[i];
       double x = lineX(line);
       for (size_t c = 0; c < line.characters.size(); ++c) {
-        const double advance = advanceOf(font, line.characters[c], mSize);
+        const double advance = line.advances[c];
         const int32_t unit = mUtf16Offsets[line.start + c];
         if (unit >= begin && unit < end)
           fill(image, x, kGutter + mLineHeight * static_cast<double>(i), advance, mLineHeight,
@@ -512,24 +521,34 @@ void TextField::drawContent(display::NativeCanvas& canvas, const geom::Matrix& t
   if (FontFace* font = FontFace::embedded()) {
     for (size_t i = 0; i < mLines.size(); ++i) {
       const Line& line = mLines[i];
-      double penX = lineX(line);
-      const double baseline = kGutter + mAscent + mLineHeight * static_cast<double>(i);
-      for (size_t k = 0; k < line.characters.size(); ++k) {
-        const char32_t c = line.characters[k];
-        const Style& style = k < line.styles.size() ? line.styles[k] : line.styles.back();
+      const double left = lineX(line);
+      const double baseY = (kGutter + mAscent + mLineHeight * static_cast<double>(i)) * density;
+      auto styleAt = [&](size_t column) -> const Style& {
+        return column < line.styles.size() ? line.styles[column] : line.styles.back();
+      };
+      // Glyphs where shaping placed them; italic leans a glyph right above the baseline, bold
+      // strikes it twice.
+      for (const PlacedGlyph& glyph : line.glyphs) {
+        const Style& style = styleAt(glyph.column);
         const double r = ((style.color >> 16) & 0xFF) / 255.0,
                      g = ((style.color >> 8) & 0xFF) / 255.0, b = (style.color & 0xFF) / 255.0;
-        const double baseY = baseline * density;
-        // Italic leans the glyph right above the baseline; bold strikes it twice.
         auto plot = [&](int px, int py, uint8_t coverage) {
           const int x = style.italic ? px + static_cast<int>(std::lround((baseY - py) * 0.2)) : px;
           const double a = coverage / 255.0;
           text.blend(x, py, r * a, g * a, b * a, a);
         };
-        font->render(c, mSize * density, penX * density, baseY, plot);
-        if (style.bold) font->render(c, mSize * density, penX * density + 1, baseY, plot);
-        const double advance = font->advance(c, mSize);
+        const double penX = (left + glyph.x) * density, penY = baseY - glyph.y * density;
+        font->render(glyph.index, mSize * density, penX, penY, plot);
+        if (style.bold) font->render(glyph.index, mSize * density, penX + 1, penY, plot);
+      }
+      // Underlines under each character's advance.
+      double penX = left;
+      for (size_t k = 0; k < line.characters.size(); ++k) {
+        const Style& style = styleAt(k);
+        const double advance = line.advances[k];
         if (style.underline) {
+          const double r = ((style.color >> 16) & 0xFF) / 255.0,
+                       g = ((style.color >> 8) & 0xFF) / 255.0, b = (style.color & 0xFF) / 255.0;
           const int y = static_cast<int>(std::lround(baseY + std::max(1.0, mSize * density / 12)));
           for (int x = static_cast<int>(std::lround(penX * density));
                x < static_cast<int>(std::lround((penX + advance) * density)); ++x)

@@ -175,9 +175,20 @@ class TextField : public display::InteractiveObject {
     uint32_t color;
     bool bold, italic, underline;
   };
+  // A glyph of a line: x from where the line starts and y up from the baseline, and the
+  // character (column of the line) whose style it is drawn in.
+  struct PlacedGlyph {
+    uint32_t index;
+    double x, y;
+    size_t column;
+  };
   struct Line {
     std::u32string characters;
     std::vector<Style> styles;
+    // The shaped advance of each character: a grapheme cluster's whole advance sits on its
+    // first character, the others have none.
+    std::vector<double> advances;
+    std::vector<PlacedGlyph> glyphs;
     double width;
     // Where the line starts in the text, in characters (code points).
     size_t start = 0;
@@ -191,6 +202,9 @@ class TextField : public display::InteractiveObject {
   void moveCaret(int32_t index, bool extend);
   // Where the line's first character is drawn.
   double lineX(const Line& line) const;
+  // Lays out one paragraph (text without line breaks) that starts at `start` in the text:
+  // shaped, then broken where the line-breaking rules allow when the field wraps words.
+  void layParagraph(std::u32string_view paragraph, size_t start, double available);
 
   // The selection's highlight, or the caret, while the field is being edited.
   void drawSelection(display::NativeCanvas& image, display::NativeCanvas& text,

@@ -1,6 +1,6 @@
 // The input side of the native text field: selection, typing within restrict and maxChars,
-// editing keys and presses. Indices count UTF-16 units; the caret never stops inside a
-// surrogate pair.
+// editing keys and presses. Indices count UTF-16 units; the caret, deleting and the mouse walk
+// grapheme clusters, so the caret never stops inside a surrogate pair or a cluster.
 #include <algorithm>
 #include <cmath>
 
@@ -8,7 +8,7 @@
 #include "host/core/Utf16.h"
 #include "host/display/Stage.h"
 #include "host/events/Event.h"
-#include "host/text/FontFace.h"
+#include "host/text/TextBreaks.h"
 #include "host/text/TextField.h"
 
 namespace host::text {
@@ -24,9 +24,6 @@ constexpr uint32_t kUp = 38;
 constexpr uint32_t kRight = 39;
 constexpr uint32_t kDown = 40;
 constexpr uint32_t kDelete = 46;
-
-bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
 // Whether `restrict` lets the character be typed. Each item that names the character decides,
 // the last one winning; before any, a list that starts with "^" accepts and another refuses.
@@ -145,19 +142,9 @@ bool TextField::keyDown(uint32_t keyCode, bool shift) {
   if (mType != TextFieldType::INPUT) return false;
   const std::u16string units = toUtf16(mText);
   const int32_t length = static_cast<int32_t>(units.size());
-  // The neighbouring boundaries of the caret, past a surrogate pair as one character.
-  auto previous = [&](int32_t i) {
-    if (i <= 0) return 0;
-    --i;
-    if (i > 0 && isLowSurrogate(units[i]) && isHighSurrogate(units[i - 1])) --i;
-    return i;
-  };
-  auto next = [&](int32_t i) {
-    if (i >= length) return length;
-    ++i;
-    if (i < length && isLowSurrogate(units[i]) && isHighSurrogate(units[i - 1])) ++i;
-    return i;
-  };
+  // The neighbouring boundaries of the caret, a grapheme cluster away.
+  auto previous = [&](int32_t i) { return previousGrapheme(units, i); };
+  auto next = [&](int32_t i) { return nextGrapheme(units, i); };
   const int32_t begin = selectionBeginIndex(), end = selectionEndIndex();
   switch (keyCode) {
     case kBackspace:
@@ -220,12 +207,13 @@ int32_t TextField::boundaryAt(double x, double y) const {
   if (!(row >= 0)) return 0;
   if (row >= static_cast<double>(mLines.size())) return mUtf16Offsets.back();
   const Line& line = mLines[static_cast<size_t>(row)];
-  FontFace* font = FontFace::embedded();
+  // Characters after the first of a grapheme cluster have no advance and are passed over, so
+  // the nearest boundary is always a cluster's.
   double left = lineX(line);
   size_t column = 0;
   for (; column < line.characters.size(); ++column) {
-    const double advance = font ? font->advance(line.characters[column], mSize) : mSize * 0.5;
-    if (x < left + advance / 2) break;
+    const double advance = line.advances[column];
+    if (advance > 0 && x < left + advance / 2) break;
     left += advance;
   }
   return mUtf16Offsets[line.start + column];
@@ -234,7 +222,6 @@ int32_t TextField::boundaryAt(double x, double y) const {
 void TextField::pressAt(double x, double y) { moveCaret(boundaryAt(x, y), false); }
 
 geom::Rectangle TextField::caretBounds() const {
-  FontFace* font = FontFace::embedded();
   // The last line that starts at or before the caret holds it.
   size_t row = 0;
   for (size_t k = 0; k < mLines.size(); ++k)
@@ -243,7 +230,7 @@ geom::Rectangle TextField::caretBounds() const {
   const Line& line = mLines[row];
   double x = lineX(line);
   for (size_t c = 0; c < line.characters.size() && mUtf16Offsets[line.start + c] < mCaret; ++c)
-    x += font ? font->advance(line.characters[c], mSize) : mSize * 0.5;
+    x += line.advances[c];
   return geom::Rectangle(x, 2 + mLineHeight * static_cast<double>(row), 1, mLineHeight);
 }
 

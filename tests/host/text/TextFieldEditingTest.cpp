@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "host/core/Error.h"
+#include "host/core/Utf16.h"
 #include "host/display/NativeCanvas.h"
 #include "host/display/Stage.h"
 #include "host/events/KeyboardEvent.h"
@@ -139,19 +140,43 @@ TEST_F(TextFieldEditingTest, RestrictAndMaxCharsLimitTypingOnly) {
   EXPECT_EQ(field->text(), "abcdef");
 }
 
-TEST_F(TextFieldEditingTest, TheCaretStepsOverASurrogatePairAsOneCharacter) {
-  stage->setFocus(field.get());
-  input.text(
-      "a\xF0\x9F\x98\x80"
-      "b");
-  key(kLeft);
-  key(kLeft);
-  EXPECT_EQ(selection(), "1..1");
-  key(kDelete);
-  EXPECT_EQ(field->text(), "ab");
-  input.text("\xF0\x9F\x98\x80");
-  key(kBackspace);
-  EXPECT_EQ(field->text(), "ab");
+TEST_F(TextFieldEditingTest, EditingWalksGraphemeClusters) {
+  // Each cluster between "a" and "b" is one step of the caret, one deletion and one place a
+  // press can put the caret on either side of.
+  const char* clusters[] = {
+      "\xF0\x9F\x98\x80",                              // a surrogate pair
+      "e\xCC\x81",                                     // a letter and a combining mark
+      "\xF0\x9F\x87\xA8\xF0\x9F\x87\xB3",              // a flag of two regional indicators
+      "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA7",  // two emoji joined by a ZWJ
+  };
+  for (const char* cluster : clusters) {
+    SCOPED_TRACE(cluster);
+    const int after = 1 + static_cast<int>(utf16Length(cluster));
+    field->setText("");
+    stage->setFocus(field.get());
+    input.text(std::string("a") + cluster + "b");
+    key(kLeft);
+    EXPECT_EQ(selection(), std::to_string(after) + ".." + std::to_string(after));
+    key(kLeft);
+    EXPECT_EQ(selection(), "1..1");
+    shiftKey(kRight);
+    EXPECT_EQ(selection(), "1.." + std::to_string(after));
+    key(kDelete);
+    EXPECT_EQ(field->text(), "ab");
+    input.text(cluster);
+    key(kBackspace);
+    EXPECT_EQ(field->text(), "ab");
+
+    // Presses across the cluster's box land on its two sides only.
+    field->setText(std::string("a") + cluster + "b");
+    const auto box = field->getCharBoundaries(1);
+    ASSERT_TRUE(box.has_value());
+    for (double dx = 0.5; dx < box->width; dx += 1) {
+      press(10 + box->x + dx, 20);
+      const int caret = field->caretIndex();
+      EXPECT_TRUE(caret == 1 || caret == after) << caret;
+    }
+  }
 }
 
 TEST_F(TextFieldEditingTest, ACancelledKeyDoesNothingAndSelectionsStayInTheText) {
