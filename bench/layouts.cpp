@@ -1,11 +1,13 @@
 // Laying out and measuring many items: the row and the column over n items (n up to 10,000),
 // virtual and not, and the manual measurement of a view port with n children. Each case
 // reports its complexity in n (expected linear) and the heap allocations one pass makes into
-// a result record that is passed in (expected 0). The reference is a loop that only writes
-// each item's position.
+// a result record that is passed in (expected 0). Two references: the least a pass over display
+// objects does, writing each item's position through its setters, and the floor of the work,
+// a plain loop placing a row of sizes held in structs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "HeapCount.h"
 #include "engine/display/Quad.h"
@@ -97,6 +99,26 @@ void BM_PlainPositions(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainPositions)->RangeMultiplier(10)->Range(100, 10000)->Complexity(benchmark::oN);
+
+// The floor: a row placed from plain structs, each item's position from the sizes before it.
+void BM_PlainRow(benchmark::State& state) {
+  struct Item {
+    double x, y, width, height;
+  };
+  std::vector<Item> items(static_cast<size_t>(state.range(0)), Item{0, 0, 20, 10});
+  AllocationCounter counter(state);
+  for (auto _ : state) {
+    double x = 4;
+    for (Item& item : items) {
+      item.x = x;
+      item.y = 4;
+      x += item.width + 2;
+    }
+    benchmark::DoNotOptimize(items.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PlainRow)->RangeMultiplier(10)->Range(100, 10000)->Complexity(benchmark::oN);
 
 // The view port's measurement pass, reached from outside its validation.
 class MeasuredViewPort : public widgets::controls::supportClasses::LayoutViewPort {

@@ -1,33 +1,32 @@
 // The tweens workload: 10,000 native shapes, each with one property tween of
 // x, y and alpha on the frames root (long enough never to end while
 // measured). Each measured frame is one run of the ticker's frame handler.
-// The reference, measured in the same run, writes the same 30,000 values
-// through the same property tables in a plain loop: the floor any tween
-// engine pays for its writes.
+// Two references, measured in the same run and interleaved with the tweens
+// frame by frame: the direct calls (the same linear ease and the three
+// setters of each shape, called by name in C++) and the floor (the same ease
+// and writes in a plain loop over structs).
 //
 //   tweens [N]    default: 10000
 //
 // Output:
 //   tweens N=<n>: <ns> ns per tween per frame (median of <frames> frames), <allocs> allocations per
-//   frame writes N=<n>: <ns> ns per target per frame; tweens / writes = <ratio>
+//   frame
+//   setters N=<n>: <ns> ns per target per frame; tweens / setters = <ratio> (<p10>-<p90>)
+//   plain N=<n>: <ns> ns per target per frame; tweens / plain = <ratio> (<p10>-<p90>)
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "HeapCount.h"
 #include "com/tweenkit/BasicTween.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "com/tweenkit/easing/Linear.h"
-#include "host/core/ClassInfo.h"
 #include "host/core/PlainObject.h"
 #include "host/display/Shape.h"
 
 namespace {
-
-std::atomic<uint64_t> gAllocations{0};
 
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
@@ -35,27 +34,17 @@ double median(std::vector<double> v) {
 }
 
 template <class F>
-std::vector<double> timeFrames(int frames, F&& frame) {
-  std::vector<double> ns;
-  ns.reserve(frames);
-  for (int i = 0; i < frames; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    frame();
-    const auto end = std::chrono::steady_clock::now();
-    ns.push_back(std::chrono::duration<double, std::nano>(end - start).count());
-  }
-  return ns;
+double timeOnce(F&& frame) {
+  const auto start = std::chrono::steady_clock::now();
+  frame();
+  const auto end = std::chrono::steady_clock::now();
+  return std::chrono::duration<double, std::nano>(end - start).count();
 }
+
+// Keeps the plain loop's stores: the pointer escapes where the compiler cannot see.
+void benchLeak(void* p) { asm volatile("" : : "g"(p) : "memory"); }
 
 }  // namespace
-
-void* operator new(std::size_t size) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
@@ -77,32 +66,56 @@ int main(int argc, char** argv) {
   BasicTween::updateAll();  // every tween initialises in its first frame
   BasicTween::updateAll();
 
-  const uint64_t before = gAllocations.load();
-  const std::vector<double> tweenNs = timeFrames(kFrames, [] { BasicTween::updateAll(); });
-  const double allocsPerFrame = double(gAllocations.load() - before) / kFrames;
+  struct Plain {
+    double x, y, alpha;
+  };
+  std::vector<Plain> plain(n, Plain{0, 0, 1});
+  const double startFrame = BasicTween::rootFrame();
+  using com::tweenkit::easing::Linear;
+  std::vector<double> tweenNs, setterNs, plainNs;
+  tweenNs.reserve(kFrames), setterNs.reserve(kFrames), plainNs.reserve(kFrames);
+  uint64_t allocations = 0;
+  for (int frame = 0; frame < kFrames; ++frame) {
+    const uint64_t before = bench::heapAllocations();
+    tweenNs.push_back(timeOnce([] { BasicTween::updateAll(); }));
+    allocations += bench::heapAllocations() - before;
+    const double t = BasicTween::rootFrame() - startFrame + frame;
+    setterNs.push_back(timeOnce([&] {
+      const double r = Linear::easeNone(t, 0, 1, 1e9);
+      for (const auto& s : shapes) {
+        s->setX(r * 640.0);
+        s->setY(r * 1136.0);
+        s->setAlpha(1 - r);
+      }
+    }));
+    plainNs.push_back(timeOnce([&] {
+      const double r = Linear::easeNone(t, 0, 1, 1e9);
+      for (Plain& p : plain) {
+        p.x = r * 640.0;
+        p.y = r * 1136.0;
+        p.alpha = 1 - r;
+      }
+      benchLeak(plain.data());
+    }));
+  }
 
-  const host::ClassInfo& info = host::display::Shape::staticClassInfo();
-  const host::Property* px = info.findProperty("x");
-  const host::Property* py = info.findProperty("y");
-  const host::Property* pa = info.findProperty("alpha");
-  double v = 0;
-  const std::vector<double> writeNs = timeFrames(kFrames, [&] {
-    v += 1;
-    for (const auto& s : shapes) {
-      px->set(*s, host::Value(v));
-      py->set(*s, host::Value(v));
-      pa->set(*s, host::Value(v * 1e-9));
-    }
-  });
-
-  const double perTween = median(tweenNs) / n;
-  const double perTarget = median(writeNs) / n;
+  std::vector<double> bySetters, byPlain;
+  for (int i = 0; i < kFrames; ++i) {
+    bySetters.push_back(tweenNs[i] / setterNs[i]);
+    byPlain.push_back(tweenNs[i] / plainNs[i]);
+  }
+  std::sort(bySetters.begin(), bySetters.end());
+  std::sort(byPlain.begin(), byPlain.end());
+  const auto p10 = [](const std::vector<double>& v) { return v[v.size() / 10]; };
+  const auto p90 = [](const std::vector<double>& v) { return v[v.size() * 9 / 10]; };
   std::printf(
       "tweens N=%d: %.1f ns per tween per frame (median of %d frames), %.1f allocations per "
       "frame\n",
-      n, perTween, kFrames, allocsPerFrame);
-  std::printf("writes N=%d: %.1f ns per target per frame; tweens / writes = %.2f\n", n, perTarget,
-              perTween / perTarget);
+      n, median(tweenNs) / n, kFrames, double(allocations) / kFrames);
+  std::printf("setters N=%d: %.1f ns per target per frame; tweens / setters = %.2f (%.2f-%.2f)\n",
+              n, median(setterNs) / n, median(bySetters), p10(bySetters), p90(bySetters));
+  std::printf("plain N=%d: %.2f ns per target per frame; tweens / plain = %.1f (%.1f-%.1f)\n", n,
+              median(plainNs) / n, median(byPlain), p10(byPlain), p90(byPlain));
   com::tweenkit::resetForTests();
   return 0;
 }

@@ -1,18 +1,18 @@
 // Reading an archive of about 50 MB in 1,000 entries (half deflated text-like data, half stored
 // noise), as the game reads its configuration and animation archives: the whole archive from
 // memory, then every entry's content (inflated and its CRC-32 checked). The reference is the
-// common tool's archive test, `unzip -tqq`, on the same file, which also inflates and checks
-// every entry. The archive is written by our own writer to a temporary file; the best of three
-// runs of each is taken.
+// floor of that work in the same process: zlib inflating each deflated entry's bytes, straight
+// from the archive into a buffer of the declared size, and zlib's CRC-32 over every entry's
+// content. The archive is written by our own writer; reader and reference take turns, and each
+// figure is the best of the runs, the ratio given per run as a range.
 //
-// Output, one line each: "reader: <ms> ms, <MB/s> MB/s", "unzip -t: <ms> ms, <MB/s> MB/s",
-// "ratio: <reader time / unzip time>".
-#include <unistd.h>
+// Output: "archive: <MB> MB, <n> entries", "reader: <ms> ms, <MB/s> MB/s",
+// "zlib: <ms> ms, <MB/s> MB/s", "ratio: <median> (<min>-<max>)".
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int kEntries = 1000;
 constexpr size_t kEntrySize = 64 * 1024;
-constexpr int kRuns = 3;
+constexpr int kRuns = 7;
 
 using Clock = std::chrono::steady_clock;
 using host::utils::ByteArray;
@@ -44,6 +44,45 @@ double secondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+uint32_t readLE(const uint8_t* p, int size) {
+  uint32_t v = 0;
+  for (int i = size - 1; i >= 0; --i) v = (v << 8) | p[i];
+  return v;
+}
+
+// The floor: walks the local entries of the archive, inflates each deflated one into a buffer of
+// its declared size, checks every entry's size and CRC-32. Returns the content bytes checked.
+size_t inflateAllWithZlib(const uint8_t* archive, size_t length) {
+  std::vector<uint8_t> out;
+  size_t total = 0;
+  size_t pos = 0;
+  while (pos + 30 <= length && readLE(archive + pos, 4) == 0x04034b50) {
+    const uint8_t* head = archive + pos;
+    const uint32_t method = readLE(head + 8, 2), crc = readLE(head + 14, 4);
+    const uint32_t packed = readLE(head + 18, 4), size = readLE(head + 22, 4);
+    const uint8_t* data = head + 30 + readLE(head + 26, 2) + readLE(head + 28, 2);
+    const uint8_t* content = data;
+    if (method == 8) {
+      out.resize(size);
+      z_stream z{};
+      inflateInit2(&z, -15);
+      z.next_in = const_cast<uint8_t*>(data);
+      z.avail_in = packed;
+      z.next_out = out.data();
+      z.avail_out = size;
+      const int rc = inflate(&z, Z_FINISH);
+      const bool whole = rc == Z_STREAM_END && z.total_out == size;
+      inflateEnd(&z);
+      if (!whole) return 0;
+      content = out.data();
+    }
+    if (crc32(0, content, size) != crc) return 0;
+    total += size;
+    pos = size_t(data - archive) + packed;
+  }
+  return total;
+}
+
 }  // namespace
 
 int main() {
@@ -55,18 +94,12 @@ int main() {
   writer->serialize(archive.get());
   writer = nullptr;
 
-  char path[] = "/tmp/zip-read-bench-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0 || write(fd, archive->data(), archive->length()) != ssize_t(archive->length())) {
-    std::perror("writing the archive");
-    return 1;
-  }
-  close(fd);
   const double megabytes = archive->length() / 1e6;
+  const size_t expected = size_t(kEntries) * kEntrySize;
 
-  double readerSeconds = 1e9, unzipSeconds = 1e9;
+  std::vector<double> readerTimes, zlibTimes;
   for (int run = 0; run < kRuns; ++run) {
-    const auto start = Clock::now();
+    auto start = Clock::now();
     auto reader = host::make<zipkit::zip::ZipReader>();
     reader->loadBytes(archive);
     size_t total = 0;
@@ -74,26 +107,29 @@ int main() {
       total += reader->getFileAt(i)->content()->length();
     }
     reader = nullptr;
-    if (total != size_t(kEntries) * kEntrySize) {
-      std::fprintf(stderr, "read %zu bytes of content, expected %zu\n", total,
-                   size_t(kEntries) * kEntrySize);
+    readerTimes.push_back(secondsSince(start));
+    if (total != expected) {
+      std::fprintf(stderr, "reader: %zu bytes of content, expected %zu\n", total, expected);
       return 1;
     }
-    readerSeconds = std::min(readerSeconds, secondsSince(start));
-  }
-  for (int run = 0; run < kRuns; ++run) {
-    const auto start = Clock::now();
-    if (std::system((std::string("unzip -tqq ") + path).c_str()) != 0) {
-      std::fprintf(stderr, "unzip -t failed on the archive\n");
-      return 1;
-    }
-    unzipSeconds = std::min(unzipSeconds, secondsSince(start));
-  }
-  unlink(path);
 
+    start = Clock::now();
+    total = inflateAllWithZlib(archive->data(), archive->length());
+    zlibTimes.push_back(secondsSince(start));
+    if (total != expected) {
+      std::fprintf(stderr, "zlib: %zu bytes of content, expected %zu\n", total, expected);
+      return 1;
+    }
+  }
+
+  std::vector<double> ratios;
+  for (int run = 0; run < kRuns; ++run) ratios.push_back(readerTimes[run] / zlibTimes[run]);
+  std::sort(ratios.begin(), ratios.end());
+  const double readerSeconds = *std::min_element(readerTimes.begin(), readerTimes.end());
+  const double zlibSeconds = *std::min_element(zlibTimes.begin(), zlibTimes.end());
   std::printf("archive: %.1f MB, %d entries\n", megabytes, kEntries);
   std::printf("reader: %.0f ms, %.0f MB/s\n", readerSeconds * 1e3, megabytes / readerSeconds);
-  std::printf("unzip -t: %.0f ms, %.0f MB/s\n", unzipSeconds * 1e3, megabytes / unzipSeconds);
-  std::printf("ratio: %.2f\n", readerSeconds / unzipSeconds);
+  std::printf("zlib: %.0f ms, %.0f MB/s\n", zlibSeconds * 1e3, megabytes / zlibSeconds);
+  std::printf("ratio: %.2f (%.2f-%.2f)\n", ratios[kRuns / 2], ratios.front(), ratios.back());
   return 0;
 }

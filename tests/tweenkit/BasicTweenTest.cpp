@@ -39,6 +39,19 @@ class Box : public host::Object {
   double mX = 0;
 };
 
+// A subclass whose table declares x again, written through a setter of its own.
+class MirrorBox : public Box {
+ public:
+  static const host::ClassInfo& staticClassInfo() {
+    static const host::ClassInfo info(
+        "tweentest::MirrorBox", &Box::staticClassInfo(), host::ClassKind::Sealed,
+        [](host::PropertyTable& t) { t.add("x", &MirrorBox::x, &MirrorBox::setMirroredX); });
+    return info;
+  }
+  const host::ClassInfo& classInfo() const override { return staticClassInfo(); }
+  void setMirroredX(double v) { setX(-v); }
+};
+
 using BasicTweenTest = TweenTest;
 
 TEST_F(BasicTweenTest, DefaultEaseIsAQuadraticEaseOut) {
@@ -84,6 +97,28 @@ TEST_F(BasicTweenTest, ArraysByIndexAndSealedObjectsWithOneSetterCallPerRender) 
   // A property the sealed target lacks fails at the first render, as a read would.
   BasicTween::to(box, 1, V({{"y", 4}}));
   EXPECT_THROW(clock.step(), host::ReferenceError);
+}
+
+TEST_F(BasicTweenTest, EachTargetsOwnSetterAndAnEaseChangedWhileRunning) {
+  // One property name resolved for two classes: each tween writes through its target's setter.
+  auto box = host::make<Box>();
+  auto mirror = host::make<MirrorBox>();
+  BasicTween::to(box, 1, V({{"x", 8}, {"ease", Linear::easeNoneFunction()}}));
+  auto tween = BasicTween::to(mirror, 1, V({{"x", -8}, {"ease", Linear::easeNoneFunction()}}));
+  clock.step();
+  EXPECT_EQ(box->x(), 2);
+  EXPECT_EQ(mirror->x(), 2);  // -2 written through the mirroring setter
+
+  // The ease replaced on the running tween applies from the next frame, a built-in one again
+  // after that.
+  tween->_ease = host::Function(
+      [](double t, double b, double c, double d) { return b + c * (t / d) * (t / d); });
+  clock.step();
+  EXPECT_EQ(mirror->x(), -(-8 * 0.25));
+  tween->_ease = Linear::easeInFunction();
+  clock.step();
+  EXPECT_EQ(mirror->x(), -(-8 * 0.75));
+  EXPECT_EQ(box->x(), 6);
 }
 
 TEST_F(BasicTweenTest, ZeroDurationCompletesInsideItsConstructorButDelayedCallWaitsAFrame) {

@@ -8,6 +8,7 @@
 #include "com/tweenkit/OverwriteManager.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "com/tweenkit/core/SimpleTimeline.h"
+#include "com/tweenkit/easing/Linear.h"
 #include "com/tweenkit/plugins/TweenPlugin.h"
 #include "host/core/Array.h"
 #include "host/core/ClassInfo.h"
@@ -153,6 +154,34 @@ bool BasicTween::isReservedKey(std::string_view key) {
 double BasicTween::easeOut(double t, double, double, double d) {
   t = 1 - (t / d);
   return 1 - t * t;
+}
+
+const host::Function& BasicTween::easeOutFunction() {
+  static const host::Function f(&BasicTween::easeOut);
+  return f;
+}
+
+double BasicTween::easeRatio(double t, double d) {
+  // The built-in eases' Functions live as long as the program, so the address of one seen
+  // before still names that ease.
+  const void* seen = _ease.impl().get();
+  if (seen != _easeSeen) {
+    using easing::Linear;
+    static const std::array<std::pair<const host::Function*, PlainEase>, 5> kBuiltIn = {{
+        {&easeOutFunction(), &BasicTween::easeOut},
+        {&Linear::easeNoneFunction(), &Linear::easeNone},
+        {&Linear::easeInFunction(), &Linear::easeIn},
+        {&Linear::easeOutFunction(), &Linear::easeOut},
+        {&Linear::easeInOutFunction(), &Linear::easeInOut},
+    }};
+    _easeSeen = seen;
+    _plainEase = nullptr;
+    for (const auto& [function, plain] : kBuiltIn) {
+      if (function->impl().get() == seen) _plainEase = plain;
+    }
+  }
+  if (_plainEase) return _plainEase(t, 0, 1, d);
+  return callEase(_ease, t, d);
 }
 
 double BasicTween::easeProxy(double t, double b, double c, double d) {
@@ -326,14 +355,14 @@ void BasicTween::renderTime(double time, bool suppressEvents, bool force) {
   const double prevTime = cachedTime;
   bool isComplete = false;
   if (placeRenderTime(time, cachedDuration, prevTime, force, isComplete)) {
-    ratio = callEase(_ease, time, cachedDuration);
+    ratio = easeRatio(time, cachedDuration);
   }
 
   if (cachedTime == prevTime && !force) return;
   if (!initted) {
     init();
     // The first ratio came from the default ease.
-    if (!isComplete && cachedTime != 0) ratio = callEase(_ease, cachedTime, cachedDuration);
+    if (!isComplete && cachedTime != 0) ratio = easeRatio(cachedTime, cachedDuration);
   }
   if (!active && !cachedPaused) active = true;
   if (prevTime == 0 && cachedTime != 0 && !suppressEvents && vars->get("onStart").toBoolean()) {

@@ -77,6 +77,8 @@ class BasicTween : public core::TweenCore {
   static bool isReservedKey(std::string_view key);
   // The default ease: 1 − (1 − t/d)², ignoring b and c.
   static double easeOut(double t, double b, double c, double d);
+  // easeOut as a Function, the same each time: the runtime's first default ease.
+  static const host::Function& easeOutFunction();
 
   host::Value target;
   // The records by property (or plugin overwrite) name, in insertion order.
@@ -122,10 +124,19 @@ class BasicTween : public core::TweenCore {
                                                       const host::Ref<host::Array>& params,
                                                       bool useFrames);
   double easeProxy(double t, double b, double c, double d);
+  // The ease's value at `t` of `d` (from 0 to 1): a built-in ease is called as the plain
+  // function it is, any other through its Function.
+  double easeRatio(double t, double d);
   // Writes every record.
   void writeRecords() const;
   // Unlinks a record from cachedPT1's list.
   void unlinkPropTween(core::PropTween* pt);
+
+ private:
+  using PlainEase = double (*)(double, double, double, double);
+  // The Function easeRatio last looked at, and the built-in ease it is (null: none).
+  const void* _easeSeen = nullptr;
+  PlainEase _plainEase = nullptr;
 };
 
 }  // namespace com::tweenkit

@@ -250,10 +250,7 @@ void ExtendedTween::renderTime(double time, bool suppressEvents, bool force) {
   if (!initted) init();
   if (!active && !cachedPaused) active = true;
   if (setRatio) {
-    ratio = _ease
-                .call({host::Value(cachedTime), host::Value(0), host::Value(1),
-                       host::Value(cachedDuration)})
-                .toNumber();
+    ratio = easeRatio(cachedTime, cachedDuration);
   }
   if (prevTime == 0 && cachedTotalTime != 0 && !suppressEvents) {
     if (vars->get("onStart").toBoolean()) callOption("onStart", "onStartParams");

@@ -7,7 +7,7 @@
 namespace com::tweenkit {
 
 TweenRuntime::TweenRuntime()
-    : rootFrame(core::TweenCore::kNaN), defaultEase(&BasicTween::easeOut) {}
+    : rootFrame(core::TweenCore::kNaN), defaultEase(BasicTween::easeOutFunction()) {}
 
 TweenRuntime& runtime() {
   static TweenRuntime instance;

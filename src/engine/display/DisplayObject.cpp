@@ -16,6 +16,7 @@
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
 #include "host/errors/IllegalOperationError.h"
+#include "host/geom/SinCos.h"
 #include "host/ui/Mouse.h"
 
 namespace engine::display {
@@ -134,8 +135,7 @@ const Matrix& DisplayObject::transformationMatrix() const {
     if (mRotation == 0.0) {
       m.setTo(mScaleX, 0.0, 0.0, mScaleY, mX - mPivotX * mScaleX, mY - mPivotY * mScaleY);
     } else {
-      double cos = std::cos(mRotation);
-      double sin = std::sin(mRotation);
+      const auto [sin, cos] = host::geom::sinCos(mRotation);
       double a = mScaleX * cos;
       double b = mScaleX * sin;
       double c = mScaleY * -sin;

@@ -112,6 +112,22 @@ Rectangle Quad::getBounds(const DisplayObject* targetSpace, Rectangle* resultRec
   return result;
 }
 
+// The position of the last vertex, the corner opposite the origin.
+constexpr size_t kCorner =
+    3 * utils::VertexData::ELEMENTS_PER_VERTEX + utils::VertexData::POSITION_OFFSET;
+
+double Quad::width() const {
+  if (rotation() != 0.0 || skewX() != 0.0 || skewY() != 0.0) return DisplayObject::width();
+  const double w = mVertexData->rawData()[kCorner + 0] * scaleX();
+  return scaleX() < 0.0 ? -w : w;
+}
+
+double Quad::height() const {
+  if (rotation() != 0.0 || skewX() != 0.0 || skewY() != 0.0) return DisplayObject::height();
+  const double h = mVertexData->rawData()[kCorner + 1] * scaleY();
+  return scaleY() < 0.0 ? -h : h;
+}
+
 void Quad::render(core::RenderSupport& support, double parentAlpha) {
   support.batchQuad(*this, parentAlpha, nullptr, {});
 }

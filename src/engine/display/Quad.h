@@ -22,6 +22,10 @@ class Quad : public DisplayObject {
 
   host::geom::Rectangle getBounds(const DisplayObject* targetSpace,
                                   host::geom::Rectangle* resultRect = nullptr) const override;
+  // The size in the parent read from the corner without building the bounds when the quad is
+  // neither rotated nor skewed; the same values as getBounds(parent()).
+  double width() const override;
+  double height() const override;
   void render(core::RenderSupport& support, double parentAlpha) override;
   void setAlpha(double value) override;
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/geom/SinCos.h"
+
 namespace engine::utils {
 
 using host::geom::Matrix;
@@ -66,8 +68,7 @@ void MatrixUtil::prependScale(Matrix& m, double sx, double sy) {
 }
 
 void MatrixUtil::prependRotation(Matrix& m, double angle) {
-  double sin = std::sin(angle);
-  double cos = std::cos(angle);
+  const auto [sin, cos] = host::geom::sinCos(angle);
   m.setTo(cos * m.a + sin * m.c, cos * m.b + sin * m.d, cos * m.c - sin * m.a,
           cos * m.d - sin * m.b, m.tx, m.ty);
 }

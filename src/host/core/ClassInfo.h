@@ -54,6 +54,9 @@ struct Property {
   PropertyType type = PropertyType::Any;
   std::function<Value(const Object&)> get;
   std::function<void(Object&, const Value&)> set;  // empty: read-only
+  // The same setter taking a Number as it is, for a setter declared with a Number parameter
+  // (empty otherwise): what tweens call on every frame, with no value boxed and converted.
+  std::function<void(Object&, double)> setNumber = {};
   bool readOnly() const noexcept { return !set; }
 };
 
@@ -110,8 +113,12 @@ class PropertyTable {
     std::function<void(Object&, const Value&)> set = [setter](Object& o, const Value& v) {
       (detail::asDeclaring<D>(o).*setter)(ValueConvert<Declared>::fromValue(v));
     };
+    std::function<void(Object&, double)> setNumber;
+    if constexpr (std::is_same_v<Declared, double>) {
+      setNumber = [setter](Object& o, double v) { (detail::asDeclaring<D>(o).*setter)(v); };
+    }
     return add(Property{std::string(name), detail::propertyTypeOf<R>(), makeGetter(getter),
-                        std::move(set)});
+                        std::move(set), std::move(setNumber)});
   }
   // Type-erased form.
   PropertyTable& add(Property p);

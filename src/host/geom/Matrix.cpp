@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "host/geom/SinCos.h"
+
 namespace host::geom {
 
 void Matrix::identity() { setTo(1, 0, 0, 1, 0, 0); }
@@ -39,8 +41,7 @@ void Matrix::scale(double sx, double sy) {
 }
 
 void Matrix::rotate(double angle) {
-  double cos = std::cos(angle);
-  double sin = std::sin(angle);
+  const auto [sin, cos] = sinCos(angle);
   setTo(a * cos - b * sin, a * sin + b * cos, c * cos - d * sin, c * sin + d * cos,
         tx * cos - ty * sin, tx * sin + ty * cos);
 }
@@ -51,8 +52,7 @@ void Matrix::translate(double dx, double dy) {
 }
 
 void Matrix::createBox(double scaleX, double scaleY, double rotation, double ntx, double nty) {
-  double cos = std::cos(rotation);
-  double sin = std::sin(rotation);
+  const auto [sin, cos] = sinCos(rotation);
   setTo(scaleX * cos, scaleY * sin, -scaleX * sin, scaleY * cos, ntx, nty);
 }
 

@@ -55,6 +55,47 @@ struct ZStream {
   ZStream& operator=(const ZStream&) = delete;
 };
 
+// `in` inflated (zlib or raw deflate) into a new buffer of at most `maxLength` bytes.
+std::vector<uint8_t> inflateStream(std::span<const uint8_t> in, bool zlibFormat,
+                                   uint32_t maxLength) {
+  ZStream z(false);
+  if (inflateInit2(&z.s, zlibFormat ? 15 : -15) != Z_OK) throw std::bad_alloc();
+  // One byte beyond the limit tells a result of exactly maxLength bytes from a longer one.
+  const uint64_t ceiling = std::min<uint64_t>(uint64_t{maxLength} + 1, kMaxLength);
+  std::vector<uint8_t> out(std::min<uint64_t>(std::max<size_t>(in.size() * 4, 256), ceiling));
+  z.s.next_in = const_cast<uint8_t*>(in.data());
+  z.s.avail_in = static_cast<uInt>(in.size());
+  for (;;) {
+    if (z.s.total_out == out.size()) {
+      if (out.size() >= ceiling) {
+        if (ceiling == kMaxLength) throwDecompressionFailed("the result exceeds 4 GiB");
+        throwDecompressionFailed(
+            "the result exceeds " + std::to_string(maxLength) + " bytes" +
+            (maxLength == kMaxUncompressedLength ? " (kMaxUncompressedLength)" : ""));
+      }
+      out.resize(std::min<uint64_t>(uint64_t{out.size()} * 2, ceiling));
+    }
+    // zlib counts the room it is given in 32 bits: hand it at most 1 GiB at a time, so the
+    // count never wraps to zero however large the result grows.
+    z.s.next_out = out.data() + z.s.total_out;
+    z.s.avail_out = static_cast<uInt>(std::min<uint64_t>(out.size() - z.s.total_out, 1u << 30));
+    const int rc = ::inflate(&z.s, Z_NO_FLUSH);
+    if (rc == Z_STREAM_END) break;
+    // Z_BUF_ERROR with input left means the output was full; with none left
+    // the stream ended early (truncated data).
+    if (rc == Z_OK || (rc == Z_BUF_ERROR && z.s.avail_out == 0)) continue;
+    if (rc == Z_NEED_DICT) throwDecompressionFailed("a preset dictionary is needed");
+    throwDecompressionFailed(z.s.msg ? z.s.msg : "unexpected end of data");
+  }
+  // The stream may end exactly at the byte beyond the limit that the room was sized for.
+  if (z.s.total_out > maxLength)
+    throwDecompressionFailed(
+        "the result exceeds " + std::to_string(maxLength) + " bytes" +
+        (maxLength == kMaxUncompressedLength ? " (kMaxUncompressedLength)" : ""));
+  out.resize(z.s.total_out);
+  return out;
+}
+
 }  // namespace
 
 ByteArray::ByteArray(std::span<const uint8_t> bytes) : mBytes(bytes.begin(), bytes.end()) {}
@@ -261,43 +302,30 @@ void ByteArray::uncompress(std::string_view algorithm) {
 void ByteArray::uncompress(std::string_view algorithm, uint32_t maxLength) {
   const Format format = formatOf(algorithm);
   if (mBytes.empty()) return;
-  ZStream z(false);
-  if (inflateInit2(&z.s, format == Format::zlib ? 15 : -15) != Z_OK) throw std::bad_alloc();
-  // One byte beyond the limit tells a result of exactly maxLength bytes from a longer one.
-  const uint64_t ceiling = std::min<uint64_t>(uint64_t{maxLength} + 1, kMaxLength);
-  std::vector<uint8_t> out(std::min<uint64_t>(std::max<size_t>(mBytes.size() * 4, 256), ceiling));
-  z.s.next_in = mBytes.data();
-  z.s.avail_in = static_cast<uInt>(mBytes.size());
-  for (;;) {
-    if (z.s.total_out == out.size()) {
-      if (out.size() >= ceiling) {
-        if (ceiling == kMaxLength) throwDecompressionFailed("the result exceeds 4 GiB");
-        throwDecompressionFailed(
-            "the result exceeds " + std::to_string(maxLength) + " bytes" +
-            (maxLength == kMaxUncompressedLength ? " (kMaxUncompressedLength)" : ""));
-      }
-      out.resize(std::min<uint64_t>(uint64_t{out.size()} * 2, ceiling));
-    }
-    // zlib counts the room it is given in 32 bits: hand it at most 1 GiB at a time, so the
-    // count never wraps to zero however large the result grows.
-    z.s.next_out = out.data() + z.s.total_out;
-    z.s.avail_out = static_cast<uInt>(std::min<uint64_t>(out.size() - z.s.total_out, 1u << 30));
-    const int rc = ::inflate(&z.s, Z_NO_FLUSH);
-    if (rc == Z_STREAM_END) break;
-    // Z_BUF_ERROR with input left means the output was full; with none left
-    // the stream ended early (truncated data).
-    if (rc == Z_OK || (rc == Z_BUF_ERROR && z.s.avail_out == 0)) continue;
-    if (rc == Z_NEED_DICT) throwDecompressionFailed("a preset dictionary is needed");
-    throwDecompressionFailed(z.s.msg ? z.s.msg : "unexpected end of data");
-  }
-  // The stream may end exactly at the byte beyond the limit that the room was sized for.
-  if (z.s.total_out > maxLength)
-    throwDecompressionFailed(
-        "the result exceeds " + std::to_string(maxLength) + " bytes" +
-        (maxLength == kMaxUncompressedLength ? " (kMaxUncompressedLength)" : ""));
-  out.resize(z.s.total_out);
-  mBytes = std::move(out);
+  mBytes = inflateStream(mBytes, format == Format::zlib, maxLength);
   mPosition = 0;
+}
+
+std::vector<uint8_t> ByteArray::inflatedBytes(std::span<const uint8_t> in, uint32_t maxLength) {
+  if (in.empty()) return {};
+  return inflateStream(in, false, maxLength);
+}
+
+void ByteArray::adoptBytes(std::vector<uint8_t>&& bytes) {
+  if (bytes.size() > kMaxLength) throwOutOfRange(bytes.size(), kMaxLength);
+  mBytes = std::move(bytes);
+  mPosition = 0;
+}
+
+uint32_t ByteArray::crc32(uint32_t crc, std::span<const uint8_t> bytes) {
+  uLong c = crc;
+  // zlib counts in 32 bits: at most 1 GiB at a time.
+  for (size_t done = 0; done < bytes.size();) {
+    const size_t n = std::min<size_t>(bytes.size() - done, 1u << 30);
+    c = ::crc32(c, bytes.data() + done, static_cast<uInt>(n));
+    done += n;
+  }
+  return static_cast<uint32_t>(c);
 }
 
 void ByteArray::deflate() { compress(CompressionAlgorithm::DEFLATE); }

@@ -125,6 +125,16 @@ class ByteArray : public Object {
   const uint8_t* data() const { return mBytes.data(); }
   std::span<const uint8_t> bytes() const { return mBytes; }
 
+  // internal:
+  // Raw deflate data inflated into a new buffer, failing as inflate(maxLength) does; the input
+  // is left as it is, so a caller can check the result before taking it.
+  static std::vector<uint8_t> inflatedBytes(std::span<const uint8_t> in, uint32_t maxLength);
+  // Replaces the content by `bytes` without copying them; the cursor goes to 0.
+  void adoptBytes(std::vector<uint8_t>&& bytes);
+  // The CRC-32 of ZIP and zlib (reflected polynomial 0xEDB88320) over `bytes`, continuing
+  // `crc` (0 to start).
+  static uint32_t crc32(uint32_t crc, std::span<const uint8_t> bytes);
+
  private:
   enum class Format { zlib, raw };
   static Format formatOf(std::string_view algorithm);

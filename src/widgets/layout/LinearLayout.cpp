@@ -9,6 +9,7 @@
 #include "widgets/core/IValidating.h"
 #include "widgets/core/IWidgetControl.h"
 #include "widgets/layout/ILayoutDisplayObject.h"
+#include "widgets/layout/InterfaceCast.h"
 #include "widgets/layout/LayoutData.h"
 
 namespace widgets::layout {
@@ -20,7 +21,7 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 bool excluded(const DisplayObject& o) {
-  auto* layoutObject = dynamic_cast<const ILayoutDisplayObject*>(&o);
+  auto* layoutObject = interfaceCast<const ILayoutDisplayObject>(&o);
   return layoutObject && !layoutObject->includeInLayout();
 }
 
@@ -91,29 +92,29 @@ bool LinearLayout::alongEnd() const { return alongAlign() == (_vertical ? "botto
 bool LinearLayout::alongMiddle() const { return alongAlign() == (_vertical ? "middle" : "center"); }
 
 double LinearLayout::percentAlong(const DisplayObject& o) const {
-  auto* item = dynamic_cast<const ILayoutDisplayObject*>(&o);
+  auto* item = interfaceCast<const ILayoutDisplayObject>(&o);
   ILayoutData* data = item ? item->layoutData() : nullptr;
   if (_vertical) {
-    auto* d = dynamic_cast<VerticalLayoutData*>(data);
+    auto* d = interfaceCast<VerticalLayoutData>(data);
     return d ? d->percentHeight() : kNaN;
   }
-  auto* d = dynamic_cast<HorizontalLayoutData*>(data);
+  auto* d = interfaceCast<HorizontalLayoutData>(data);
   return d ? d->percentWidth() : kNaN;
 }
 
 double LinearLayout::percentAcross(const DisplayObject& o) const {
-  auto* item = dynamic_cast<const ILayoutDisplayObject*>(&o);
+  auto* item = interfaceCast<const ILayoutDisplayObject>(&o);
   ILayoutData* data = item ? item->layoutData() : nullptr;
   if (_vertical) {
-    auto* d = dynamic_cast<VerticalLayoutData*>(data);
+    auto* d = interfaceCast<VerticalLayoutData>(data);
     return d ? d->percentWidth() : kNaN;
   }
-  auto* d = dynamic_cast<HorizontalLayoutData*>(data);
+  auto* d = interfaceCast<HorizontalLayoutData>(data);
   return d ? d->percentHeight() : kNaN;
 }
 
 void LinearLayout::setSizes(DisplayObject& o, const double* width, const double* height) const {
-  const bool isControl = dynamic_cast<const core::IWidgetControl*>(&o) != nullptr;
+  const bool isControl = interfaceCast<const core::IWidgetControl>(&o) != nullptr;
   if (width && (isControl || !std::isnan(*width))) o.setWidth(*width);
   if (height && (isControl || !std::isnan(*height))) o.setHeight(*height);
 }
@@ -153,7 +154,7 @@ void LinearLayout::prepareTypicalItem(double justifyAcross) {
   const double* height = _vertical ? (_resetTypical ? &alongValue : nullptr)
                                    : (setAcrossSize ? &acrossValue : nullptr);
   setSizes(*_typicalItem, width, height);
-  if (auto* validating = dynamic_cast<core::IValidating*>(_typicalItem.get()))
+  if (auto* validating = interfaceCast<core::IValidating>(_typicalItem.get()))
     validating->validate();
 }
 
@@ -171,7 +172,7 @@ void LinearLayout::validateItems(const ItemList& items, double justifyAcross,
       setSizes(*item, acrossValue, alongValue);
     else
       setSizes(*item, alongValue, acrossValue);
-    if (auto* validating = dynamic_cast<core::IValidating*>(item.get())) validating->validate();
+    if (auto* validating = interfaceCast<core::IValidating>(item.get())) validating->validate();
   }
 }
 
@@ -206,7 +207,7 @@ void LinearLayout::applyPercentSizes(const ItemList& items, double explicitAlong
     if (!std::isnan(percent)) {
       _discoveredItemsCache.push_back(item);
       totalPercent += percent;
-      if (auto* control = dynamic_cast<core::IWidgetControl*>(item.get()))
+      if (auto* control = interfaceCast<core::IWidgetControl>(item.get()))
         totalMin += _vertical ? control->minHeight() : control->minWidth();
     } else {
       fixed += along(*item);
@@ -229,7 +230,7 @@ void LinearLayout::applyPercentSizes(const ItemList& items, double explicitAlong
       if (!entry) continue;
       const double percent = percentAlong(*entry);
       double size = factor * percent;
-      if (auto* control = dynamic_cast<core::IWidgetControl*>(entry.get())) {
+      if (auto* control = interfaceCast<core::IWidgetControl>(entry.get())) {
         const double minimum = _vertical ? control->minHeight() : control->minWidth();
         const double maximum = _vertical ? control->maxHeight() : control->maxWidth();
         bool clamped = false;
@@ -371,13 +372,15 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
     }
   }
 
+  // The alignment compared once per pass, not once per item.
   const std::string& cross = crossAlign();
-  const char* crossEnd = _vertical ? "right" : "bottom";
-  const char* crossMiddle = _vertical ? "center" : "middle";
+  const bool justify = crossJustify();
+  const bool atCrossEnd = cross == (_vertical ? "right" : "bottom");
+  const bool atCrossMiddle = cross == (_vertical ? "center" : "middle");
   for (size_t i = 0; i < placed.size(); ++i) {
     const Ref<DisplayObject> item = placed[i];
     if (!item || excluded(*item)) continue;
-    if (crossJustify()) {
+    if (justify) {
       setCrossPosition(*item, boundsAcross + pivotAcross(*item) + padCrossStart());
       setAcross(*item, availableAcross - crossPadding);
     } else {
@@ -385,16 +388,16 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
       if (!std::isnan(percent)) {
         const double p = std::clamp(percent, 0.0, 100.0);
         double size = p * (availableAcross - crossPadding) / 100;
-        if (auto* control = dynamic_cast<core::IWidgetControl*>(item.get())) {
+        if (auto* control = interfaceCast<core::IWidgetControl>(item.get())) {
           size = bound(size, _vertical ? control->minWidth() : control->minHeight(),
                        _vertical ? control->maxWidth() : control->maxHeight());
         }
         setAcross(*item, size);
       }
-      if (cross == crossEnd) {
+      if (atCrossEnd) {
         setCrossPosition(*item, boundsAcross + availableAcross + pivotAcross(*item) -
                                     padCrossEnd() - across(*item));
-      } else if (cross == crossMiddle) {
+      } else if (atCrossMiddle) {
         setCrossPosition(
             *item, boundsAcross + pivotAcross(*item) + padCrossStart() +
                        host::Math::round((availableAcross - crossPadding - across(*item)) * 0.5));

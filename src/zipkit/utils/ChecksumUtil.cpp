@@ -1,27 +1,8 @@
 #include "zipkit/utils/ChecksumUtil.h"
 
-#include <array>
-
 namespace zipkit::utils {
 
 namespace {
-
-using Table = std::array<uint32_t, 256>;
-
-Table makeCRCTable() {
-  Table table{};
-  for (uint32_t n = 0; n < 256; ++n) {
-    uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    table[n] = c;
-  }
-  return table;
-}
-
-const Table& crcTable() {
-  static const Table table = makeCRCTable();
-  return table;
-}
 
 // The clamped [begin, end) range of the buffer.
 void clampRange(const host::utils::ByteArray& data, uint32_t start, uint32_t len, uint32_t& begin,
@@ -35,10 +16,7 @@ void clampRange(const host::utils::ByteArray& data, uint32_t start, uint32_t len
 }  // namespace
 
 uint32_t ChecksumUtil::updateCRC32(uint32_t crc, const uint8_t* bytes, size_t count) {
-  const Table& table = crcTable();
-  uint32_t c = crc ^ 0xFFFFFFFFu;
-  for (size_t i = 0; i < count; ++i) c = table[(c ^ bytes[i]) & 0xFF] ^ (c >> 8);
-  return c ^ 0xFFFFFFFFu;
+  return host::utils::ByteArray::crc32(crc, std::span<const uint8_t>(bytes, count));
 }
 
 uint32_t ChecksumUtil::CRC32(const host::utils::ByteArray& data, uint32_t start, uint32_t len) {

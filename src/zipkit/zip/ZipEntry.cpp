@@ -251,12 +251,12 @@ void ZipEntry::setDescriptorFields(uint32_t crc32, uint32_t sizeCompressed,
   mSizeUncompressed = sizeUncompressed;
 }
 
-void ZipEntry::verify(const ByteArray& bytes) const {
-  if (bytes.length() != mSizeUncompressed) {
-    fail("content of " + std::to_string(bytes.length()) + " bytes, declared " +
+void ZipEntry::verify(std::span<const uint8_t> bytes) const {
+  if (bytes.size() != mSizeUncompressed) {
+    fail("content of " + std::to_string(bytes.size()) + " bytes, declared " +
          std::to_string(mSizeUncompressed) + ".");
   }
-  const uint32_t crc = ChecksumUtil::CRC32(bytes);
+  const uint32_t crc = ByteArray::crc32(0, bytes);
   if (crc != mCrc32)
     fail("CRC-32 " + hex(crc) + " does not match the declared " + hex(mCrc32) + ".");
 }
@@ -275,20 +275,19 @@ void ZipEntry::uncompress() {
       fail("declared size " + std::to_string(mSizeUncompressed) + " is over the limit of " +
            std::to_string(MAX_CONTENT_LENGTH) + " bytes.");
     }
-    // Inflate a copy so a failure leaves the content as it was.
-    auto inflated = host::make<ByteArray>(mContent->bytes());
+    // Inflated beside the compressed bytes, which stay the content until the result is checked.
+    std::vector<uint8_t> inflated;
     try {
-      inflated->inflate(mNeedsCheck ? mSizeUncompressed : MAX_CONTENT_LENGTH);
+      inflated = ByteArray::inflatedBytes(mContent->bytes(),
+                                          mNeedsCheck ? mSizeUncompressed : MAX_CONTENT_LENGTH);
     } catch (const host::Error& e) {
       fail(e.message());
     }
-    if (mNeedsCheck) verify(*inflated);
-    mContent->clear();
-    mContent->writeBytes(inflated->bytes());
-    mContent->setPosition(0);
+    if (mNeedsCheck) verify(inflated);
+    mContent->adoptBytes(std::move(inflated));
     mIsCompressed = false;
   } else if (mNeedsCheck) {
-    verify(*mContent);
+    verify(mContent->bytes());
   }
   mNeedsCheck = false;
 }

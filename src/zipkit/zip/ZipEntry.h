@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "host/core/Object.h"
@@ -142,7 +143,7 @@ class ZipEntry : public host::Object {
   void compress();
   void uncompress();
   // Checks inflated or stored content against the declared size and CRC-32.
-  void verify(const host::utils::ByteArray& bytes) const;
+  void verify(std::span<const uint8_t> bytes) const;
   [[noreturn]] void fail(std::string_view what) const;
 
   int32_t mVersionHost = 0;

@@ -169,6 +169,43 @@ TEST(HorizontalLayout, ExcludedItemsKeepTheirPlaceAndTakeNoSpace) {
   EXPECT_EQ(result->contentWidth, 100);
 }
 
+// A control whose display object part sits after another base, so its interfaces lie at other
+// distances from it than in a plain TestControl.
+struct Ballast {
+  virtual ~Ballast() = default;
+  double weight[3] = {1, 2, 3};
+};
+class ShiftedControl : public Ballast, public TestControl {};
+
+TEST(HorizontalLayout, MixedClassesAndChangedItemsBetweenPasses) {
+  auto layout = plainLayout<HorizontalLayout>();
+  auto first = percentItem(25, 0);
+  auto shifted = host::make<ShiftedControl>();
+  shifted->setLayoutData(host::make<HorizontalLayoutData>(25));
+  shifted->setMinWidth(120);
+  auto aside = host::make<ShiftedControl>();
+  aside->setSize(40, 40);
+  aside->setIncludeInLayout(false);
+  ItemList items = {first, host::make<Quad>(100, 10), shifted, aside, percentItem(50, 0)};
+  layout->layout(items, bounds(400, kNaN).get());
+  EXPECT_EQ(xs(items), (std::vector<double>{0, 60, 160, 0, 280}));
+  EXPECT_EQ(first->width(), 60);
+  EXPECT_EQ(shifted->width(), 120);
+  EXPECT_EQ(items[4]->width(), 120);
+
+  // Between passes an item joins the layout, another loses its layout data, another is taken
+  // out and put back at another place: each pass reads what the items are now.
+  aside->setIncludeInLayout(true);
+  shifted->setLayoutData(nullptr);
+  items.erase(items.begin());
+  items.push_back(first);
+  layout->layout(items, bounds(400, kNaN).get());
+  EXPECT_EQ(xs(items), (std::vector<double>{0, 100, 220, 260, 330}));
+  EXPECT_EQ(shifted->width(), 120);
+  EXPECT_EQ(items[3]->width(), 70);  // percentages under a hundred share as of a hundred
+  EXPECT_EQ(first->width(), 35);
+}
+
 TEST(HorizontalLayout, VirtualIndicesAndScrollPositions) {
   auto layout = host::make<HorizontalLayout>();
   layout->setTypicalItem(host::make<Quad>(100, 40));

@@ -66,6 +66,10 @@ void PropTween::holdTargetWeakly() {
 void PropTween::write(double value) const {
   if (mWeak && mWeakObject.expired()) return;
   if (mProperty) {
+    if (mProperty->setNumber) {
+      mProperty->setNumber(*mObject, value);
+      return;
+    }
     if (!mProperty->set) {
       mObject->setProperty(property, host::Value(value));  // the read-only error
       return;
