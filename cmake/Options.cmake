@@ -23,4 +23,7 @@ if(HK_SANITIZE)
            -fno-omit-frame-pointer)
   target_compile_options(hk_options INTERFACE ${_san})
   target_link_options(hk_options INTERFACE ${_san})
+  # Every executable carries the leak checker's suppressions.
+  target_sources(hk_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_SOURCE_DIR}/src/LeakSuppressions.cpp>)
 endif()
