@@ -4,9 +4,12 @@
 #include <iostream>
 #include <string>
 
+#include "Assets.h"
 #include "GameStart.h"
 #include "com/quillmoth/ResetForTests.h"
 #include "com/quillmoth/common/Vars.h"
+#include "com/quillmoth/data/ChapterNodeCollection.h"
+#include "com/quillmoth/data/ConfigArchive.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/utils/GameClock.h"
 #include "com/quillmoth/utils/RunTrace.h"
@@ -23,6 +26,25 @@ namespace {
 host::Ref<GameStart> sDocument;
 host::Ref<engine::core::Engine> sEngine;
 bool sFatalError = false;
+
+// Why `--level` names no level of the compiled-in level table, or empty when it names one.
+std::string levelProblem(const host::runtime::AppOptions& options) {
+  if (!options.level) return {};
+  using namespace com::quillmoth::data;
+  XmlTables tables;
+  try {
+    ConfigArchive::registerArchive(*Assets::XmlZip(), tables);
+  } catch (const ConfigArchiveError&) {
+    return {};  // the splash says what is wrong with the archive
+  }
+  auto levels = host::make<ChapterNodeCollection>();
+  levels->initData(tables.getXml("levelconfig"));
+  const auto* byId = levels->dict();
+  if (!byId || byId->empty()) return "--level: the game has no levels";
+  if (byId->count(*options.level)) return {};
+  return "--level needs a level from " + std::to_string(byId->begin()->first) + " to " +
+         std::to_string(byId->rbegin()->first) + ", not " + std::to_string(*options.level);
+}
 
 void showEngine(host::display::Stage& stage, const host::runtime::AppOptions& options) {
   using engine::events::Event;
@@ -53,7 +75,7 @@ void showEngine(host::display::Stage& stage, const host::runtime::AppOptions& op
 }  // namespace
 
 int main(int argc, char** argv) {
-  int status = host::runtime::runApp(argc, argv, showEngine, std::cout, std::cerr);
+  int status = host::runtime::runApp(argc, argv, showEngine, std::cout, std::cerr, levelProblem);
   // The game's single instances let go of the scenes, layers and sounds they hold, and the
   // tweening library of the tweens still running (they hold their targets).
   com::quillmoth::utils::RunTrace::setSink(nullptr);

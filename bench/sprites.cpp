@@ -388,9 +388,17 @@ long maxSprites() {
   return std::max(limit, 1L);
 }
 
-}  // namespace
+// 1234567 as "1,234,567".
+std::string grouped(long n) {
+  std::string digits = std::to_string(n);
+  for (int i = static_cast<int>(digits.size()) - 3; i > 0; i -= 3) digits.insert(i, ",");
+  return digits;
+}
 
-int main(int argc, char** argv) {
+// What the program is drawing, for the message when memory runs out.
+std::string sUnderWay = "nothing yet";
+
+int runBenchmarks(int argc, char** argv) {
   std::vector<int> counts;
   const long most = maxSprites();
   for (int i = 1; i < argc; ++i) {
@@ -423,6 +431,7 @@ int main(int argc, char** argv) {
 
   host::runtime::RunLoop::setVirtualClock(true);
   for (int n : counts) {
+    sUnderWay = grouped(n) + " images";
     int warm = n >= 50000 ? 10 : 30;
     int frames = n >= 50000 ? 100 : 300;
     if (runGpu) {
@@ -442,6 +451,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  sUnderWay = "the particles workload";
   // Warmed for two lifespans, so the pool is full and turning over.
   const int n = ParticlesRoot::kParticles;
   if (runGpu) {
@@ -464,4 +474,15 @@ int main(int argc, char** argv) {
   }
   host::gpu::EglHeadless::shutdown();
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return runBenchmarks(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "sprites: out of memory while drawing %s\n", sUnderWay.c_str());
+    return 1;
+  }
 }

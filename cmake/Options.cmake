@@ -8,11 +8,6 @@ if(HK_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
 endif()
 if(HK_WERROR)
   target_compile_options(hk_warnings INTERFACE -Werror)
-  # GCC 12 reports these from inside the standard library headers (known false
-  # positives with -O2); keep them visible but never fatal.
-  target_compile_options(hk_warnings INTERFACE
-    -Wno-error=restrict -Wno-error=array-bounds -Wno-error=stringop-overflow
-    -Wno-error=maybe-uninitialized)
 endif()
 
 # Compiler options shared by every target of the project: the warnings and, in the
@@ -28,4 +23,7 @@ if(HK_SANITIZE)
            -fno-omit-frame-pointer)
   target_compile_options(hk_options INTERFACE ${_san})
   target_link_options(hk_options INTERFACE ${_san})
+  # Every executable carries the leak checker's suppressions.
+  target_sources(hk_options INTERFACE
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_SOURCE_DIR}/src/LeakSuppressions.cpp>)
 endif()

@@ -41,8 +41,10 @@ host::Ref<host::display::Bitmap> picture(const std::string& file) {
   std::vector<uint8_t> bytes = readSplashFile(file);
   host::display::DecodedImage image = host::display::decodeImage(bytes);
   if (bytes.empty() || !image.ok()) {
-    host::traceLine(std::string("SplashScreen: no picture ") + kFolder + file +
-                    (bytes.empty() ? "" : " (" + image.error + ")"));
+    std::string line = "SplashScreen: no picture ";
+    line.append(kFolder).append(file);
+    if (!bytes.empty()) line.append(" (").append(image.error).append(")");
+    host::traceLine(line);
     return nullptr;
   }
   auto data = host::make<host::display::BitmapData>(image.width, image.height, true, 0);
@@ -81,7 +83,8 @@ std::vector<Piece> readLayout() {
       host::traceLine("SplashScreen: layout line not understood: " + line);
     }
   }
-  if (bytes.empty()) host::traceLine(std::string("SplashScreen: no ") + kFolder + "layout.txt");
+  if (bytes.empty())
+    host::traceLine(std::string("SplashScreen: no ").append(kFolder).append("layout.txt"));
   return pieces;
 }
 

@@ -50,6 +50,16 @@ app_case(display_cannot_be_opened 0
   DISPLAY :87
   ARGS --frames 2 --screenshot ${out}/no_display.png)
 
+app_case(level_out_of_range 2 "--level needs a level from 1 to 105, not 200"
+  ARGS --headless --frames 90 --level 200)
+
+# A machine without a sound device (SDL made to use ALSA, whose configuration names no card):
+# one line says the game runs without sound, and nothing else about it is printed.
+add_test(NAME app.cli.no_sound_device
+  COMMAND bash -c [[out=$("$@" 2>&1) || { echo "$out"; exit 1; }; n=$(grep -ci 'sound\|alsa' <<< "$out"); if [ "$n" = 1 ] && grep -q 'running without sound' <<< "$out"; then exit 0; fi; echo "$out"; exit 1]]
+          _ env ${HK_TEST_ENV} SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/dev/null
+          $<TARGET_FILE:app> --headless --frames 60 --data-dir ${out}/data/no_sound)
+
 # Reproducible runs: the trace on standard output, checkpoints, the game's clock.
 app_case(checkpoint_missed 1
   "- scene screenSplash.*checkpoint missed at frame 20 \\(line 4 of the input script\\): the scene is 'screenSplash', not 'screenChapter'"
@@ -120,4 +130,9 @@ if(TARGET sprites)
   bench_case(exponent 2 "N must be a whole number from 1 to [0-9]+, not '1e5'" 1e5)
   bench_case(trailing_letters 2 "not '10abc'" 10abc)
   bench_case(too_many 2 "not '4294967297'" 4294967297)
+  # A million images under a 2 GB address space: memory runs out, and the program says what it
+  # was drawing instead of aborting.
+  add_test(NAME bench.cli.out_of_memory
+    COMMAND bash -c [[ulimit -v 2000000; out=$("$@" 2>&1); status=$?; if [ $status = 1 ] && grep -q "^sprites: out of memory while drawing 1,000,000 images$" <<< "$out"; then exit 0; fi; echo "exit status $status:"; tail -20 <<< "$out"; exit 1]]
+            _ env ${HK_TEST_ENV} $<TARGET_FILE:sprites> 1000000)
 endif()

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <sstream>
 
+#include "host/core/RegExp.h"
 #include "host/runtime/Quote.h"
 
 namespace host::ext {
@@ -19,7 +19,7 @@ using runtime::quote;
 
 // The forms of the values, as the services define them.
 bool hasForm(const std::string& value, const char* pattern) {
-  return std::regex_match(value, std::regex(pattern, std::regex::ECMAScript));
+  return make<RegExp>("^(?:" + std::string(pattern) + ")$")->test(value);
 }
 
 constexpr const char* kUpperHex32 = "[0-9A-F]{32}";

@@ -29,7 +29,9 @@ void note(GpuRecorder& recorder, const char* operation, const char* fmt, auto...
   }
   char buf[160];
   std::snprintf(buf, sizeof buf, fmt, args...);
-  recorder.record(*buf ? std::string(operation) + " " + buf : std::string(operation));
+  std::string line(operation);
+  if (*buf) line.append(" ").append(buf);
+  recorder.record(std::move(line));
 }
 
 void note(GpuRecorder& recorder, const char* operation) {

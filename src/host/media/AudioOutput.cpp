@@ -2,12 +2,14 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
 
+#include "host/core/Trace.h"
 #include "host/utils/DecodeMemo.h"
 
 namespace host::media {
@@ -19,6 +21,25 @@ constexpr int kFrequency = 44100;
 constexpr Uint16 kFormat = AUDIO_S16SYS;
 constexpr int kOutputChannels = 2;
 constexpr int kBufferFrames = 1024;
+
+// The ALSA library, which SDL loads to look for a device, writes every step of a failed look-up
+// to stderr (a machine without sound hardware gets eight lines each run). What went wrong is
+// told once, in one line, by openDevice; the library's own lines are kept quiet. The library
+// is loaded here first, when the system has it, so SDL finds it with the quiet handler in place.
+void quietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void quietenAlsa() {
+  static const bool done = [] {
+    void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+    if (alsa == nullptr) return true;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler")))
+      set(quietAlsaError);
+    return true;  // the library stays loaded for the life of the process, as SDL keeps it
+  }();
+  (void)done;
+}
 
 double clampUnit(double v, double lo) {
   if (!(v >= lo)) return lo;  // also NaN
@@ -56,6 +77,7 @@ bool AudioOutput::open() {
 }
 
 bool AudioOutput::openDevice() {
+  quietenAlsa();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     mError = SDL_GetError();
     return false;
@@ -65,6 +87,8 @@ bool AudioOutput::openDevice() {
   if (Mix_OpenAudioDevice(kFrequency, kFormat, kOutputChannels, kBufferFrames, nullptr, 0) != 0) {
     // No usable device (a server without sound hardware): play into the
     // silent driver so that playback and its timing behave all the same.
+    const std::string reason = Mix_GetError();
+    traceLine("sound: no sound device (" + reason + "); running without sound");
     if (SDL_AudioInit("dummy") != 0 ||
         Mix_OpenAudioDevice(kFrequency, kFormat, kOutputChannels, kBufferFrames, nullptr, 0) != 0) {
       mError = Mix_GetError();

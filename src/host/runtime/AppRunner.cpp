@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <ostream>
 
 #include "host/core/Error.h"
@@ -46,6 +47,9 @@ void keepLibrariesLoaded() { dl_iterate_phdr(pinLibrary, nullptr); }
 
 std::function<std::string()> sSceneReader;
 const StageDriver* sDriver = nullptr;
+// The frame the run is playing, from the first on; none before it. Says what was under way
+// when memory ran out.
+std::optional<uint64_t> sFrameUnderWay;
 
 volatile std::sig_atomic_t sStopRequested = 0;
 
@@ -117,6 +121,21 @@ std::string dataDirProblem(const std::string& path) {
   return {};
 }
 
+// What the run was doing, as "playing frame 12 (scene screenGame)" or "starting the game".
+std::string underWay() {
+  if (!sFrameUnderWay) return "starting the game";
+  std::string what = "playing frame " + std::to_string(*sFrameUnderWay);
+  if (sSceneReader) {
+    try {
+      if (const std::string scene = sSceneReader(); !scene.empty())
+        what.append(" (scene ").append(scene).append(")");
+    } catch (const std::exception&) {
+      // the frame alone says enough
+    }
+  }
+  return what;
+}
+
 int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& content,
               std::ostream& err) {
   sDriver = &driver;
@@ -126,7 +145,9 @@ int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& 
   if (content) content(*driver.stage(), options);
   driver.setSceneReader(sSceneReader);
   bool noPicture = false;
+  sFrameUnderWay = driver.frames() + 1;
   driver.run([&] {
+    sFrameUnderWay = driver.frames() + 1;
     if (sStopRequested || !driver.scriptFailure().empty()) return false;
     if (options.frames) return driver.frames() < *options.frames;
     if (!options.headless) return true;
@@ -160,17 +181,21 @@ int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& 
 }  // namespace
 
 int runApp(int argc, const char* const* argv, const AppContent& content, std::ostream& out,
-           std::ostream& err) {
+           std::ostream& err, const OptionsCheck& check) {
   const ParsedOptions parsed = parseAppOptions(argc, argv);
   if (parsed.options.help) {
     out << usageText();
     return kExitSuccess;
   }
-  if (!parsed.ok()) {
-    err << "app: " << parsed.error << "\nTry 'app --help' for the options.\n";
+  auto badArgument = [&err](const std::string& problem) {
+    err << "app: " << problem << "\nTry 'app --help' for the options.\n";
     return kExitBadArguments;
-  }
+  };
+  if (!parsed.ok()) return badArgument(parsed.error);
   AppOptions options = parsed.options;
+  if (check) {
+    if (const std::string problem = check(options); !problem.empty()) return badArgument(problem);
+  }
 
   InputScript script;
   if (!options.input.empty()) {
@@ -215,6 +240,7 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
   net::SharedObject::setDataFolder(options.dataDir);
 
   int status = kExitSuccess;
+  sFrameUnderWay.reset();
   try {
     std::unique_ptr<StageDriver> driver;
     if (!options.headless) {
@@ -241,6 +267,9 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
     status = runDriver(*driver, options, content, err);
   } catch (const host::Error& e) {
     err << "app: " << e.toString() << "\n";
+    status = kExitFatal;
+  } catch (const std::bad_alloc&) {
+    err << "app: out of memory while " << underWay() << "\n";
     status = kExitFatal;
   } catch (const std::exception& e) {
     err << "app: " << e.what() << "\n";

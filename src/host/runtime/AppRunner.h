@@ -22,8 +22,13 @@ namespace host::runtime {
 // its listeners during the run, are fatal.
 using AppContent = std::function<void(display::Stage& stage, const AppOptions& options)>;
 
+// Why the options do not fit the content (a level it does not have, say), or empty when they
+// do; asked once the command line is read, before anything is loaded. A problem is a bad
+// argument: said on stderr, status 2.
+using OptionsCheck = std::function<std::string(const AppOptions& options)>;
+
 int runApp(int argc, const char* const* argv, const AppContent& content, std::ostream& out,
-           std::ostream& err);
+           std::ostream& err, const OptionsCheck& check = nullptr);
 
 // Names the scene the content shows, for the input script's checkpoints ("expect scene");
 // the content sets it when it is put on the stage.

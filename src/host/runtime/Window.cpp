@@ -144,11 +144,16 @@ void showCursor(std::string_view name) {
 }  // namespace
 
 WindowSize fitWindow(int desktopWidth, int desktopHeight) {
-  double height = std::floor(std::max(desktopHeight, 1) * 8.0 / 9.0);
-  double width = std::floor(height * kDesignWidth / kDesignHeight);
-  const double widest = std::floor(std::max(desktopWidth, 1) * 8.0 / 9.0);
-  if (width > widest) {
-    width = widest;
+  const double tallest = std::max(desktopHeight, 1) * 8.0 / 9.0;
+  const double widest = std::max(desktopWidth, 1) * 8.0 / 9.0;
+  // The side that limits the fit is chosen before any rounding, and the other side follows
+  // from it, so the window never takes a row or a column beyond the design's proportion.
+  double width, height;
+  if (tallest * kDesignWidth <= widest * kDesignHeight) {
+    height = std::floor(tallest);
+    width = std::floor(height * kDesignWidth / kDesignHeight);
+  } else {
+    width = std::floor(widest);
     height = std::floor(width * kDesignHeight / kDesignWidth);
   }
   return {std::max(static_cast<int>(width), 64), std::max(static_cast<int>(height), 113)};

@@ -38,7 +38,7 @@ void MovieMold::fillLabels() {
   if (n <= 0) return;
   (*table)[0] = std::vector<std::string>{kFirstFrame};
   if (n > 1) (*table)[n - 1] = std::vector<std::string>{};
-  (*table)[n - 1]->push_back(kLastFrame);
+  (*table)[n - 1]->emplace_back(kLastFrame);
   for (const auto& layer : layers) {
     for (const auto& kf : layer->keyframes) {
       if (!kf->label) continue;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -273,6 +274,31 @@ TEST_F(HeadlessTest, AppScriptThatNeverStartsEndsTheRun) {
   EXPECT_EQ(err.str(),
             "app: the game showed no picture in 300 frames, so the input script never started\n");
   std::remove(script.c_str());
+}
+
+TEST_F(HeadlessTest, AppOutOfMemorySaysWhatWasUnderWay) {
+  struct Case {
+    int64_t failingFrame;  // 0: while the content is put on the stage
+    const char* message;
+  };
+  for (const Case c : {Case{0, "app: out of memory while starting the game\n"},
+                       Case{4, "app: out of memory while playing frame 4\n"}}) {
+    const char* argv[] = {"app", "--headless", "--frames", "10"};
+    std::ostringstream out, err;
+    const int status = runApp(
+        4, argv,
+        [&c](display::Stage& stage, const AppOptions&) {
+          if (c.failingFrame == 0) throw std::bad_alloc();
+          stage.addEventListener(
+              "enterFrame", Function([&c] {
+                if (static_cast<int64_t>(RunLoop::frameCount()) == c.failingFrame)
+                  throw std::bad_alloc();
+              }));
+        },
+        out, err);
+    EXPECT_EQ(status, 1) << c.message;
+    EXPECT_EQ(err.str(), c.message);
+  }
 }
 
 TEST_F(HeadlessTest, AppExitStatusesAndMessages) {

@@ -209,6 +209,7 @@ TEST(WindowSizeTest, FitsThePortraitScreenToTheDesktop) {
   const Case cases[] = {
       {1920, 1080, 540, 960},   {1280, 1024, 512, 910},
       {3840, 2160, 1081, 1920}, {400, 2000, 355, 630},  // a narrow desktop: fitted to its width
+      {720, 1280, 640, 1136},  // both sides limit: the design size exactly, no extra row
       {0, 0, 64, 113},
   };
   for (const Case& c : cases) {

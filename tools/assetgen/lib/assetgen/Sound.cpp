@@ -51,7 +51,9 @@ void putLe32(std::vector<uint8_t>& out, uint32_t v) {
   putLe16(out, v & 0xffff);
   putLe16(out, v >> 16);
 }
-void tag(std::vector<uint8_t>& out, const char* t) { out.insert(out.end(), t, t + 4); }
+void tag(std::vector<uint8_t>& out, const char* t) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(t[i]));
+}
 }  // namespace
 
 std::vector<uint8_t> writeWav(const Pcm& pcm) {
