@@ -88,17 +88,6 @@ void fingerprint(const EngineObject& object, std::vector<uintptr_t>& out) {
   }
 }
 
-// An object's name, or its class's when it has none.
-std::string label(const EngineObject& object) {
-  return object.name().empty() ? std::string(object.classInfo().name()) : object.name();
-}
-
-std::string describe(const EngineObject& object) {
-  std::string path = label(object);
-  for (const EngineObject* o = object.parent(); o; o = o->parent()) path = label(*o) + "/" + path;
-  return path;
-}
-
 }  // namespace
 
 host::Ref<host::utils::ByteArray> archiveOf(
@@ -244,11 +233,19 @@ bool GameScreenTest::settle(int maxFrames) {
       fingerprint(*game->mEngine()->stage(), now);
     const bool same = now == last && com::quillmoth::manager::LoadingMgr::showCount() == 0;
     quiet = same ? quiet + 1 : 0;
-    if (quiet >= kQuietFrames) return true;
+    if (quiet >= kQuietFrames) {
+      checkLayout("the settled screen");
+      return true;
+    }
     std::swap(last, now);
   }
   ADD_FAILURE() << "the screen did not settle in " << maxFrames << " frames";
   return false;
+}
+
+void GameScreenTest::checkLayout(const std::string& where) {
+  engine::core::Engine* engine = game ? game->mEngine().get() : nullptr;
+  if (engine && engine->stage()) expectCleanLayout(*engine->stage(), layout, where);
 }
 
 bool GameScreenTest::tipShown() const {
