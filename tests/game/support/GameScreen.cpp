@@ -13,6 +13,7 @@
 #include "engine/events/Event.h"
 #include "host/core/Math.h"
 #include "host/desktop/NativeApplication.h"
+#include "host/display/BitmapData.h"
 #include "host/display/DisplayObjectContainer.h"
 #include "host/display/Stage.h"
 #include "host/filesystem/ApplicationFolder.h"
@@ -246,6 +247,11 @@ bool GameScreenTest::settle(int maxFrames) {
 void GameScreenTest::checkLayout(const std::string& where) {
   engine::core::Engine* engine = game ? game->mEngine().get() : nullptr;
   if (engine && engine->stage()) expectCleanLayout(*engine->stage(), layout, where);
+}
+
+host::Ref<host::display::BitmapData> GameScreenTest::screenshot() {
+  checkLayout("the screen shot");
+  return driver->screenshot();
 }
 
 bool GameScreenTest::tipShown() const {

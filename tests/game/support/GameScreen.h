@@ -30,6 +30,9 @@
 namespace host::utils {
 class ByteArray;
 }
+namespace host::display {
+class BitmapData;
+}
 namespace engine::display {
 class DisplayObject;
 }
@@ -83,6 +86,8 @@ class GameScreenTest : public testing::Test {
   bool settle(int maxFrames = 900);
   // The layout check of what the engine's stage shows now; failures name `where`.
   void checkLayout(const std::string& where = "the screen");
+  // What the screen shows now, once it passed the layout check.
+  host::Ref<host::display::BitmapData> screenshot();
   // Whether the splash waits for a tap: its tip shows.
   bool tipShown() const;
   // The loading screen's message text ("" when hidden).
