@@ -364,7 +364,7 @@ TEST_F(BattleChainTest, GoldenChainDraggedWhileThePreviousChainsEffectsPlay) {
   // A chain of kind 8 held over four cells, the shoot point moved back onto its second element.
   drag({{3, 1}, {3, 2}, {4, 3}, {3, 3}, {3, 2}});
   frames(6);
-  host::Ref<host::display::BitmapData> shot = driver->screenshot();
+  host::Ref<host::display::BitmapData> shot = screenshot();
   ASSERT_TRUE(shot);
   EXPECT_TRUE(testsupport::matchesGolden(*shot, "game", "battle_chain_dragged", 8));
   up({3, 2});

@@ -96,6 +96,8 @@ class BattleSceneTest : public testsupport::ChapterScreenTest {
  protected:
   void SetUp() override {
     ChapterScreenTest::SetUp();
+    // Enemies walk in from above the screen; the start banner slides in and out.
+    layout.outside = {"EnemyUnit", "startMc"};
     panels = std::make_shared<RecordingPanels>();
     BattlePanels::set(panels);
   }
@@ -397,7 +399,7 @@ TEST_F(BattleSceneTest, GoldenOpeningFrameOfALevelWithBlocks) {
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_TRUE(runUntil([this] { return scene->startMovie() != nullptr; }));
   frames(30);  // the start movie under way, the first sparkles fading in
-  host::Ref<host::display::BitmapData> shot = driver->screenshot();
+  host::Ref<host::display::BitmapData> shot = screenshot();
   ASSERT_TRUE(shot);
   EXPECT_TRUE(testsupport::matchesGolden(*shot, "game", "battle_opening", 8));
 }

@@ -28,6 +28,8 @@ class BattleScreenTest : public ChapterScreenTest {
 
   // Level 7 (no blocks) replayed; unless told otherwise, once both libraries are in.
   void openBattle(bool untilTouches = true) {
+    // Enemies walk in from above the screen; the start banner slides in and out.
+    layout.outside = {"EnemyUnit", "startMc"};
     openMap();  // built, with no daily panel over it
     if (HasFatalFailure()) return;
     DataMgr::get().chapterData->hotChapterNodeId = 20;

@@ -611,7 +611,7 @@ TEST_F(BattleAttackTest, GoldenABusyFieldWithASkillSelected) {
   tapOn(button(2).button.get());  // the whirlwind's button, its frame and area shown
   ASSERT_TRUE(scene->selectedSkill());
   frames(3);
-  host::Ref<host::display::BitmapData> shot = driver->screenshot();
+  host::Ref<host::display::BitmapData> shot = screenshot();
   ASSERT_TRUE(shot);
   EXPECT_TRUE(testsupport::matchesGolden(*shot, "game", "battle_busy_field", 8));
 }

@@ -32,7 +32,7 @@ class ChapterGoldenTest : public testsupport::ChapterScreenTest {
   }
   testing::AssertionResult matches(const char* name) {
     frames(2);
-    host::Ref<host::display::BitmapData> shot = driver->screenshot();
+    host::Ref<host::display::BitmapData> shot = screenshot();
     return testsupport::matchesGolden(*shot, "game", name, 3);
   }
 };

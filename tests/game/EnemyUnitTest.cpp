@@ -341,7 +341,7 @@ TEST_F(EnemyUnitTest, GoldenEnemiesWithBarsAndAurasFencesInTheirBandsAndABarrier
   stump->setHp(30);
   scene->enemyLayerSprite()->addChild(stump);
   frames(7);
-  host::Ref<host::display::BitmapData> shot = driver->screenshot();
+  host::Ref<host::display::BitmapData> shot = screenshot();
   ASSERT_TRUE(shot);
   EXPECT_TRUE(testsupport::matchesGolden(*shot, "game", "battle_enemies_fences", 8));
 }

@@ -160,6 +160,7 @@ void MapScreenTest::tap(const std::string& path, int settle) {
   ASSERT_TRUE(centre);
   tapAt(centre->x, centre->y);
   frames(settle);
+  checkLayout("the screen after a tap on " + path);
 }
 
 void MapScreenTest::tapAt(double x, double y) {
@@ -194,7 +195,14 @@ Ref<DisplayObject> MapScreenTest::find(const DisplayObjectContainer& root,
   return nullptr;
 }
 
-Ref<host::display::BitmapData> MapScreenTest::screenshot() const { return driver->screenshot(); }
+Ref<host::display::BitmapData> MapScreenTest::screenshot() {
+  checkLayout("the screen shot");
+  return driver->screenshot();
+}
+
+void MapScreenTest::checkLayout(const std::string& where) {
+  if (engine && engine->stage()) testsupport::expectCleanLayout(*engine->stage(), layout, where);
+}
 
 int32_t MapScreenTest::stored(const std::string& key) {
   return tovan::util::LSOManager::get(key).toInt32();

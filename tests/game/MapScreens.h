@@ -18,6 +18,7 @@
 #include "engine/display/Sprite.h"
 #include "host/core/Value.h"
 #include "host/runtime/StageDriver.h"
+#include "support/Layout.h"
 
 namespace engine::display {
 class DisplayObject;
@@ -55,8 +56,10 @@ class MapScreenTest : public testing::Test {
   // The first object of that name below `root`, depth first; null when there is none.
   static host::Ref<engine::display::DisplayObject> find(
       const engine::display::DisplayObjectContainer& root, const std::string& name);
-  // What the screen shows now.
-  host::Ref<host::display::BitmapData> screenshot() const;
+  // What the screen shows now, once it passed the layout check (below).
+  host::Ref<host::display::BitmapData> screenshot();
+  // The layout check (support/Layout.h) of what the engine's stage shows now, under `layout`.
+  void checkLayout(const std::string& where = "the screen");
   // The fake advertising, sharing and analytics services, put in place at the first call with
   // the rewarded-video glue started; they record every call.
   host::Ref<host::ext::FakeServices> fakeServices();
@@ -68,6 +71,8 @@ class MapScreenTest : public testing::Test {
   host::Ref<engine::core::Engine> engine;
   host::Ref<engine::display::Sprite> scene, popups, alerts;
   testsupport::TempFolder folder;
+  // What the case's screens may show outside the screen or overlapping.
+  testsupport::LayoutAllowance layout;
   std::shared_ptr<playertest::TestClock> clock = std::make_shared<playertest::TestClock>();
   com::quillmoth::data::XmlTables tables;
 

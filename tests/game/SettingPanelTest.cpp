@@ -116,11 +116,13 @@ TEST_F(SettingPanelTest, TheSwitchOpensOnTheStoredSoundAndTurnsItOnAndOff) {
 TEST_F(SettingPanelTest, TheCreditsShowOverTheSettingsAndATapClosesThem) {
   openChapterMap(true);
   auto panel = openSettings();
+  checkLayout("the settings");
   tapImage(panel.get(), "_staffImg");
   ASSERT_EQ(PopupMgr::dialogs.size(), 2u);
   host::Ref<DisplayObject> staff = PopupMgr::dialogs.back();
   ASSERT_TRUE(dynamic_cast<StaffPanel*>(staff.get()));
   frames(10);
+  checkLayout("the credits");
   tapOn(dynamic_cast<StaffPanel*>(staff.get())->_skin.get());
   EXPECT_FALSE(staff->parent());
   EXPECT_TRUE(panel->parent());
@@ -135,6 +137,8 @@ TEST_F(SettingPanelTest, TheTutorialReplayClosesThePanelThenAsksForTheTutorial) 
   tapImage(panel.get(), "_tutorialImg");
   EXPECT_FALSE(panel->parent());
   EXPECT_TRUE(runUntil([&] { return SceneMgr::get()->currentScene() == SceneMgr::SC_TUTORIAL; }));
+  // The lesson replayed stands as a new player's does (settling checks its layout).
+  EXPECT_TRUE(settle());
 }
 
 }  // namespace

@@ -431,7 +431,7 @@ TEST_F(TutorialTest, GoldenTalkAndExerciseFour) {
   ASSERT_NE(t, nullptr);
   tapField();  // the second talk: one line of text over the dim
   frames(2);
-  host::Ref<host::display::BitmapData> talk = driver->screenshot();
+  host::Ref<host::display::BitmapData> talk = screenshot();
   ASSERT_TRUE(talk);
   EXPECT_TRUE(testsupport::matchesGolden(*talk, "game", "tutorial_talk", 8));
   TearDown();
@@ -439,7 +439,7 @@ TEST_F(TutorialTest, GoldenTalkAndExerciseFour) {
   toExercise(4);
   ASSERT_FALSE(HasFatalFailure());
   frames(60);  // the enemy of exercise 3 has played its death and left
-  host::Ref<host::display::BitmapData> exercise = driver->screenshot();
+  host::Ref<host::display::BitmapData> exercise = screenshot();
   ASSERT_TRUE(exercise);
   EXPECT_TRUE(testsupport::matchesGolden(*exercise, "game", "tutorial_exercise4", 8));
 }

@@ -200,6 +200,8 @@ class BattlePlayTest : public ChapterScreenTest {
 
   void SetUp() override {
     ChapterScreenTest::SetUp();
+    // Enemies walk in from above the screen; the start banner slides in and out.
+    layout.outside = {"EnemyUnit", "startMc"};
     panels = std::make_shared<RecordingPanels>();
     com::quillmoth::ui::game::BattlePanels::set(panels);
   }

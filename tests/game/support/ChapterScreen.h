@@ -25,8 +25,11 @@ class ChapterScreenTest : public GameScreenTest {
   void tapChapter(int n);
   // Waits for the open node map to be built.
   bool chapterBuilt();
-  // Waits until the popups have grown in and take touches.
-  void settle() { frames(12); }
+  // Waits until the popups have grown in and take touches, then checks the layout.
+  void settle() {
+    frames(12);
+    checkLayout("the chapter map");
+  }
 
   // The open popup of that class, newest first; null when none.
   template <class T>

@@ -13,6 +13,7 @@
 #include "engine/events/Event.h"
 #include "host/core/Math.h"
 #include "host/desktop/NativeApplication.h"
+#include "host/display/BitmapData.h"
 #include "host/display/DisplayObjectContainer.h"
 #include "host/display/Stage.h"
 #include "host/filesystem/ApplicationFolder.h"
@@ -86,17 +87,6 @@ void fingerprint(const EngineObject& object, std::vector<uintptr_t>& out) {
     out.push_back(static_cast<uintptr_t>(container->numChildren()));
     for (int i = 0; i < container->numChildren(); ++i) fingerprint(*container->getChildAt(i), out);
   }
-}
-
-// An object's name, or its class's when it has none.
-std::string label(const EngineObject& object) {
-  return object.name().empty() ? std::string(object.classInfo().name()) : object.name();
-}
-
-std::string describe(const EngineObject& object) {
-  std::string path = label(object);
-  for (const EngineObject* o = object.parent(); o; o = o->parent()) path = label(*o) + "/" + path;
-  return path;
 }
 
 }  // namespace
@@ -244,11 +234,24 @@ bool GameScreenTest::settle(int maxFrames) {
       fingerprint(*game->mEngine()->stage(), now);
     const bool same = now == last && com::quillmoth::manager::LoadingMgr::showCount() == 0;
     quiet = same ? quiet + 1 : 0;
-    if (quiet >= kQuietFrames) return true;
+    if (quiet >= kQuietFrames) {
+      checkLayout("the settled screen");
+      return true;
+    }
     std::swap(last, now);
   }
   ADD_FAILURE() << "the screen did not settle in " << maxFrames << " frames";
   return false;
+}
+
+void GameScreenTest::checkLayout(const std::string& where) {
+  engine::core::Engine* engine = game ? game->mEngine().get() : nullptr;
+  if (engine && engine->stage()) expectCleanLayout(*engine->stage(), layout, where);
+}
+
+host::Ref<host::display::BitmapData> GameScreenTest::screenshot() {
+  checkLayout("the screen shot");
+  return driver->screenshot();
 }
 
 bool GameScreenTest::tipShown() const {

@@ -24,10 +24,14 @@
 #include "host/core/Value.h"
 #include "host/geom/Point.h"
 #include "host/runtime/StageDriver.h"
+#include "support/Layout.h"
 #include "support/TempFolder.h"
 
 namespace host::utils {
 class ByteArray;
+}
+namespace host::display {
+class BitmapData;
 }
 namespace engine::display {
 class DisplayObject;
@@ -78,7 +82,12 @@ class GameScreenTest : public testing::Test {
   // Runs frames until the screen settles: for half a second no object came or went, changed
   // its name, visibility or touchability, and no loading overlay showed. Endless animations
   // (floats, sweeps, twinkles) do not count. False, with a test failure, after `maxFrames`.
+  // A settled screen then passes the layout check (support/Layout.h) under `layout`.
   bool settle(int maxFrames = 900);
+  // The layout check of what the engine's stage shows now; failures name `where`.
+  void checkLayout(const std::string& where = "the screen");
+  // What the screen shows now, once it passed the layout check.
+  host::Ref<host::display::BitmapData> screenshot();
   // Whether the splash waits for a tap: its tip shows.
   bool tipShown() const;
   // The loading screen's message text ("" when hidden).
@@ -91,6 +100,8 @@ class GameScreenTest : public testing::Test {
   static void setWallClock(double seconds);
 
   std::unique_ptr<host::runtime::Headless> driver;
+  // What the case's screens may show outside the screen or overlapping.
+  LayoutAllowance layout;
   TempFolder data;
   host::Ref<GameStart> game;
 };

@@ -4,11 +4,21 @@
 # a store of its own. Lines of a script starting with "#@" set the stop up:
 #   #@ put KEY=VALUE ...   values stored before the run (after a first login made the store)
 #   #@ args WORDS ...      more options for the app (for instance --level 12)
-# The pictures, trace and log of a stop land in OUT_DIR/<name>/.
+# The pictures, trace and log of a stop land in OUT_DIR/<name>/. Paths are taken from the folder
+# the script is started in (each stop runs the app in its own folder).
 #
 #   tour.sh APP STORE_TOOL OUT_DIR [name ...]     (no names: every script of the folder)
 set -u
-app=$1 reader=$2 out=$3
+[ $# -ge 3 ] || { echo "usage: tour.sh APP STORE_TOOL OUT_DIR [name ...]" >&2; exit 2; }
+# A path from here, whatever folder it is used in; a bare command name is left to PATH.
+absolute() {
+  case $1 in
+    /*) echo "$1" ;;
+    */*) echo "$PWD/$1" ;;
+    *) if [ "$2" = dir ]; then echo "$PWD/$1"; else echo "$1"; fi ;;
+  esac
+}
+app=$(absolute "$1" file) reader=$(absolute "$2" file) out=$(absolute "$3" dir)
 shift 3
 here=$(cd "$(dirname "$0")" && pwd)
 now=1797508800  # 2026-12-17 12:00 UTC

@@ -15,8 +15,9 @@ struct SheetEntry {
 };
 
 // Lays the entries out in a grid under a title, each labelled, on a checkered ground so
-// transparency shows.
+// transparency shows. Cells are `cell` wide and `cellHeight` high (square when 0); a label may
+// hold several lines, parted by '\n'.
 Image contactSheet(const std::string& title, const std::vector<SheetEntry>& entries, int cell = 150,
-                   int columns = 12);
+                   int columns = 12, int cellHeight = 0);
 
 }  // namespace assetgen

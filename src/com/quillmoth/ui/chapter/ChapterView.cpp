@@ -95,6 +95,8 @@ void ChapterView::ready() {
 
   bird1Mc = clips::loopingClip("001000", 12, 668, 363);
   bird2Mc = clips::loopingClip("niao2_001000", 12, 727, 941);
+  if (bird1Mc) bird1Mc->setName("bird1");
+  if (bird2Mc) bird2Mc->setName("bird2");
   for (const auto& bird : {bird1Mc, bird2Mc}) {
     if (!bird) continue;
     _skin->addChild(bird);
