@@ -427,8 +427,9 @@ TEST_F(BuiltScreens, TheWinPopupOverTheDim) {
   t->setX((popup->width() - t->width()) / 2);
   t->setY(182);
   popup->addChild(t);
+  // Placed as the game places it: lifted 100, then centred by half its size.
   popup->setX((640 - popup->width()) / 2);
-  popup->setY((1136 - popup->height()) / 2);
+  popup->setY((1136 - popup->height()) / 2 - 100);
   root->addChild(popup);
   EXPECT_TRUE(testsupport::matchesGolden(*draw(), "assetgen", "win_popup", 6));
 }

@@ -441,6 +441,27 @@ class FlipCardTest : public BattlePopupsTest {
   }
 };
 
+// The popups of a battle's end stand in the middle of the screen once they have grown: the
+// panel their layout starts with (drop shadow included) is centred on the stage.
+TEST_F(FlipCardTest, TheEndOfBattlePopupsStandInTheMiddle) {
+  auto centred = [&](const char* name, engine::display::Sprite* layout) {
+    ASSERT_TRUE(layout) << name;
+    const auto panel = layout->getChildAt(0)->getBounds(engine->stage());
+    EXPECT_NEAR(panel.x + panel.width / 2, 320, 1) << name;
+    EXPECT_NEAR(panel.y + panel.height / 2, 568, 1) << name;
+    for (const auto& open : std::vector(PopupMgr::dialogs)) open->removeFromParent(true);
+    frames(2);
+  };
+  play(3, 8);
+  centred("won", result(true, 2, false)->sprite.get());
+  play(7, 7);
+  centred("lost", result(false, 0, true)->sprite.get());
+  play(15, 16);
+  host::make<game::NewChapterPopup>(false);
+  centred("new chapter", waitFor<game::NewChapterPopup>()->sprite.get());
+  centred("cards", deal()->sprite.get());
+}
+
 TEST_F(FlipCardTest, DrawsFollowTheTable) {
   auto draw = host::make<game::FlipCardPopup>();
   const std::vector<uint32_t> common = {3001, 3011, 3021, 3051};
@@ -498,7 +519,9 @@ TEST_F(FlipCardTest, ThreeDistinctCardsPricedFreeThenFiftyThenAHundred) {
   const auto before = dump();
   turn(*cards, 0, 1);  // 100 against 70
   EXPECT_TRUE(alertSays(*alerts, "彩玉不足"));
-  frames(60);
+  frames(5);  // the alert, light on its dark plate, rises over the board
+  EXPECT_TRUE(testsupport::matchesGolden(*screenshot(), "game", "card_shortage", 8));
+  frames(55);
   EXPECT_EQ(dump(), before);
   EXPECT_TRUE(listening(*cards));
   EXPECT_EQ(cards->iconSprVec.size(), 1u);

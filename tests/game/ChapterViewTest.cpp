@@ -16,6 +16,7 @@
 #include "engine/display/Image.h"
 #include "engine/display/MovieClip.h"
 #include "engine/display/Sprite.h"
+#include "engine/display/Stage.h"
 #include "engine/utils/AssetManager.h"
 #include "support/ChapterScreen.h"
 #include "tovan/engine/sym/display/SymImage.h"
@@ -83,6 +84,21 @@ TEST_F(ChapterViewTest, TheStripShowsEachChapterPassedCurrentOrLocked) {
       EXPECT_NE(view().tipImg()->y(), y0);
       EXPECT_LE(std::abs(view().tipImg()->y() - y0), 4.0);
     }
+  }
+}
+
+// Every chapter's name plate stays clear of the top bar's handbook and task buttons, which
+// stand at the right edge below the bar.
+TEST_F(ChapterViewTest, NoChapterNameLiesUnderTheTopBarsButtons) {
+  openMap({{"hotChapterNodeId", Value(106)}});
+  const auto& bar = view().mainTopBar();
+  engine::display::Stage* stage = bar->stage();
+  const auto handbook = bar->topPanel->getChildByName("_tujianImg")->getBounds(stage);
+  const auto tasks = bar->renwuSpr->getBounds(stage);
+  for (int m = 1; m <= 7; ++m) {
+    const auto plate = view().chapterStateMcVec()[static_cast<size_t>(m - 1)]->getBounds(stage);
+    EXPECT_FALSE(plate.intersects(handbook)) << "chapter " << m;
+    EXPECT_FALSE(plate.intersects(tasks)) << "chapter " << m;
   }
 }
 

@@ -171,7 +171,9 @@ TEST_F(TujianPopupTest, AnUnlockedEntryOpensTheMonsterCardAboveTheHandbook) {
 }
 
 TEST_F(TujianPopupTest, LooksLikeItsGolden) {
-  Ref<TujianPopup> popup = open(11);  // the game's own table: four of fourteen kinds
+  // The game's own table: six of fourteen kinds, the giant among them (its picture is taller
+  // than its slot).
+  Ref<TujianPopup> popup = open(20);
   ASSERT_TRUE(popup);
   frames(20);
   EXPECT_TRUE(testsupport::matchesGolden(*screenshot(), "game", "handbook_popup", 8));

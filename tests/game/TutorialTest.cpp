@@ -434,6 +434,13 @@ TEST_F(TutorialTest, GoldenTalkAndExerciseFour) {
   host::Ref<host::display::BitmapData> talk = screenshot();
   ASSERT_TRUE(talk);
   EXPECT_TRUE(testsupport::matchesGolden(*talk, "game", "tutorial_talk", 8));
+  // The text starts clear of the skip button, and the panel hides the first enemy whole.
+  engine::display::Stage* stage = t->stage();
+  EXPECT_FALSE(
+      t->roleTxt()->getBounds(stage).intersects(t->getChildByName("_skipBtn")->getBounds(stage)));
+  ASSERT_FALSE(t->enemyList().empty());
+  EXPECT_GE(t->rolePanel()->getBounds(stage).bottom(),
+            t->enemyList()[0]->getBounds(stage).bottom());
   TearDown();
   SetUp();
   toExercise(4);

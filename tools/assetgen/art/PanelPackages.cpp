@@ -17,20 +17,23 @@ namespace {
 
 const Color kPaper = hex(0xfff3d6);
 
-// The title glyphs: 第 关 章 on 64 x 64 cells, the numerals on 48 x 52 cells placed at y 6.
-void addGlyphs(PackageBuilder& p, bool guan, bool zhang, bool hundredAndZero) {
+// The title glyphs, all in the same gold: 第 关 章 on 64 x 64 cells, the numerals on 48 x 52
+// cells placed at y 6. Each is drawn `drop` points below its origin.
+void addGlyphs(PackageBuilder& p, bool guan, bool zhang, bool hundredAndZero, double drop = 0) {
   const Color ink = hex(0xffd75a);
-  p.image("img_di", glyph("第", 64, 64, 52, ink));
-  if (guan) p.image("img_guan", glyph("关", 64, 64, 52, ink));
-  if (zhang) p.image("img_zhang", glyph("章", 64, 64, 52, ink));
+  auto add = [&](const std::string& name, const char* ch, bool big) {
+    p.image(name, big ? glyph(ch, 64, 64, 52, ink) : glyph(ch, 48, 52, 42, ink), 0, -drop);
+  };
+  add("img_di", "第", true);
+  if (guan) add("img_guan", "关", true);
+  if (zhang) add("img_zhang", "章", true);
   const char* names[] = {"one", "two",   "three", "four", "five",
                          "six", "seven", "eight", "nine", "ten"};
   const char* chars[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九", "十"};
-  for (int i = 0; i < 10; ++i)
-    p.image(std::string("img_") + names[i], glyph(chars[i], 48, 52, 42, hex(0xffffff)));
+  for (int i = 0; i < 10; ++i) add(std::string("img_") + names[i], chars[i], false);
   if (hundredAndZero) {
-    p.image("img_hundred", glyph("百", 48, 52, 42, hex(0xffffff)));
-    p.image("img_zero", glyph("零", 48, 52, 42, hex(0xffffff)));
+    add("img_hundred", "百", false);
+    add("img_zero", "零", false);
   }
 }
 
@@ -89,10 +92,11 @@ void chapterPopup(ArtSet& set) {
   text(cr, "消耗体力", 26, 160, 220, hex(0x7a4a20), hex(0xffffff), 0);
   text(cr, "三星奖励", 26, 160, 300, hex(0x7a4a20), hex(0xffffff), 0);
   p.image("img_level_bg", std::move(bg));
-  Image ribbon = plate(360, 80, palette::red, 30);
+  // The title's glyphs stand at y 20 (64 high): the ribbon frames them with 10 points to spare.
+  Image ribbon = plate(360, 84, palette::red, 30);
   p.image("img_level_ribbon", std::move(ribbon));
   p.sprite("spr_chapterPopup",
-           {img("img_level_bg", 0, 0), img("img_level_ribbon", 80, 40, "_ribbon"),
+           {img("img_level_bg", 0, 0), img("img_level_ribbon", 80, 10, "_ribbon"),
             txt("_tiliTxt", 260, 190, 160, 40, 30, 0xc0392b, "left", "1"),
             txt("_caiyunTxt", 260, 270, 160, 40, 30, 0x2a8a4a, "left", "0"),
             action(p, "_btnStart", "开始挑战", 110, 400, 300, 96, palette::green),
@@ -256,7 +260,9 @@ void tasks(ArtSet& set) {
 
 void handbook(ArtSet& set) {
   PackageBuilder p("tujianPopup");
-  p.image("img_book_bg", panel(600, 940, kPaper, "怪物图鉴"));
+  // The list scrolls in a window at (67, 140), 450 x 590: the panel frames it with the same
+  // margin on both sides and ends just below it.
+  p.image("img_book_bg", panel(584, 770, kPaper, "怪物图鉴"));
   p.image("img_book_bar", plate(320, 30, hex(0x4a3a8a), 14));
   Image fill(312, 22);
   roundedRect(fill.cr(), 0, 0, 312, 22, 10);
@@ -272,14 +278,23 @@ void handbook(ArtSet& set) {
             img("img_book_mask", 4, 4, "_progressMaskImg"),
             txt("_progressTxt", 330, -2, 120, 34, 24, 0x7a2a10, "left", "0/14")});
   p.sprite("spr_tujian",
-           {img("img_book_bg", 0, 0), spr("spr_book_progress", 60, 100, "_progressSpr"),
-            closeButton(p, "_btnClose", 540, -10)});
-  p.image("img_book_slot", plate(120, 120, hex(0xf2dca0), 14));
-  Image lock(120, 120);
-  roundedRect(lock.cr(), 0, 0, 120, 120, 14);
+           {img("img_book_bg", 0, 0), spr("spr_book_progress", 67, 100, "_progressSpr"),
+            closeButton(p, "_btnClose", 524, -10)});
+  // An entry is 140 x 145, three to a row of 440 and four rows to the window: the enemy stands
+  // with its feet at y 110 on a slot 115 high, and the clear band under the slot leaves room
+  // for the head of a large enemy (160 high, its top 40 above its entry) in the row below.
+  Image slot(140, 145);
+  {
+    Image face = plate(140, 115, hex(0xf2dca0), 14);
+    cairo_set_source_surface(slot.cr(), face.surface(), 0, 0);
+    cairo_paint(slot.cr());
+  }
+  p.image("img_book_slot", std::move(slot));
+  Image lock(140, 115);
+  roundedRect(lock.cr(), 0, 0, 140, 115, 14);
   setColor(lock.cr(), hex(0x1c1840, 0.6));
   cairo_fill(lock.cr());
-  text(lock.cr(), "?", 56, 60, 80, hex(0xffffff), hex(0x1c1840), 3);
+  text(lock.cr(), "?", 56, 70, 78, hex(0xffffff), hex(0x1c1840), 3);
   p.image("img_book_lock", std::move(lock));
   p.sprite("spr_item",
            {img("img_book_slot", 0, 0, "_itemImg"), img("img_book_lock", 0, 0, "_lockImg")});
@@ -335,10 +350,14 @@ void newMonster(ArtSet& set) {
 
 void result(ArtSet& set) {
   PackageBuilder p("result");
-  addGlyphs(p, true, false, true);
-  // Won: the stars stand where the bursts play, (135, 105), (270, 84) and (416, 102); the
-  // title's glyphs go at y 182.
-  Image win = panel(550, 700, kPaper);
+  // The popup lifts its layout 100 points and then centres itself by half its size, which
+  // holds the middle only for a layout whose top edge is at y 100: everything is drawn from
+  // there down, the title glyphs (placed at y 182 or 20) and the star bursts included.
+  constexpr double kDrop = 100;
+  addGlyphs(p, true, false, true, kDrop);
+  // Won: the stars stand where the bursts play, 100 below (135, 105), (270, 84) and
+  // (416, 102); the title's glyphs 100 below y 182.
+  Image win = panel(550, 640, kPaper);
   text(win.cr(), "获得彩玉", 26, 200, 300, hex(0x7a4a20), hex(0xffffff), 0);
   p.image("img_win_bg", std::move(win));
   p.image("img_result_star", starIcon(84, true), 42, 42);
@@ -355,14 +374,14 @@ void result(ArtSet& set) {
   stars.loop = false;
   p.clip("mc_result_stars", std::move(stars));
   p.sprite("spr_result_popup_win",
-           {img("img_win_bg", 0, 0), mc("mc_result_stars", 0, 0, "_starMc"),
-            txt("_diamondTxt", 270, 280, 140, 40, 30, 0x2a8a4a, "left", "0"),
-            action(p, "_btnNext", "下一关", 125, 360, 300, 92, palette::green),
-            action(p, "_btnAgain", "再玩一次", 40, 470, 225, 84, palette::water),
-            action(p, "_btnHome", "返回地图", 285, 470, 225, 84, palette::iron),
-            action(p, "_btnShop", "商店", 40, 570, 225, 84, palette::gold),
-            action(p, "_btnShare", "分享", 285, 570, 225, 84, palette::purple)});
-  // Lost: the title at y 20, a sad word, a pointing hand at the retry button; no "next".
+           {img("img_win_bg", 0, kDrop), mc("mc_result_stars", 0, kDrop, "_starMc"),
+            txt("_diamondTxt", 270, 280 + kDrop, 140, 40, 30, 0x2a8a4a, "left", "0"),
+            action(p, "_btnNext", "下一关", 125, 336 + kDrop, 300, 92, palette::green),
+            action(p, "_btnAgain", "再玩一次", 40, 440 + kDrop, 225, 84, palette::water),
+            action(p, "_btnHome", "返回地图", 285, 440 + kDrop, 225, 84, palette::iron),
+            action(p, "_btnShop", "商店", 40, 534 + kDrop, 225, 84, palette::gold),
+            action(p, "_btnShare", "分享", 285, 534 + kDrop, 225, 84, palette::purple)});
+  // Lost: the title 100 below y 20, a sad word, a pointing hand at the retry button; no "next".
   Image lose = panel(550, 600, hex(0xe8e0f0));
   text(lose.cr(), "挑战失败", 44, 275, 150, hex(0x8a8f9a), hex(0x2a2350), 3);
   p.image("img_lose_bg", std::move(lose));
@@ -372,34 +391,56 @@ void result(ArtSet& set) {
     point.frames.push_back({at(img("img_result_hand", 0, 8 * std::sin(f * M_PI / 4), "_hand"), 0)});
   p.clip("mc_result_hand", std::move(point));
   p.sprite("spr_result_popup_lose",
-           {img("img_lose_bg", 0, 0),
-            action(p, "_btnAgain", "再玩一次", 40, 230, 225, 84, palette::water),
-            mc("mc_result_hand", 152, 336, "_btnHand"),
-            action(p, "_btnHome", "返回地图", 285, 230, 225, 84, palette::iron),
-            action(p, "_btnShop", "商店", 40, 420, 225, 84, palette::gold),
-            action(p, "_btnShare", "分享", 285, 420, 225, 84, palette::purple)});
+           {img("img_lose_bg", 0, kDrop),
+            action(p, "_btnAgain", "再玩一次", 40, 230 + kDrop, 225, 84, palette::water),
+            mc("mc_result_hand", 152, 336 + kDrop, "_btnHand"),
+            action(p, "_btnHome", "返回地图", 285, 230 + kDrop, 225, 84, palette::iron),
+            action(p, "_btnShop", "商店", 40, 420 + kDrop, 225, 84, palette::gold),
+            action(p, "_btnShare", "分享", 285, 420 + kDrop, 225, 84, palette::purple)});
   set.packages.push_back(std::move(p));
 }
 
 void flipCard(ArtSet& set) {
   PackageBuilder p("flipCard");
-  Image board = panel(600, 760, kPaper, "翻牌奖励");
+  // The board covers the result popup it opens over (550 x 640): the cards at the top, then
+  // the prices and the six skills a card may hold, then the way out.
+  Image board = panel(600, 660, kPaper, "翻牌奖励");
+  {
+    cairo_t* cr = board.cr();
+    text(cr, "第一张免费，第二张 50 彩玉，第三张 100 彩玉", 22, 300, 310, hex(0x7a4a20),
+         hex(0xffffff), 0);
+    roundedRect(cr, 60, 340, 480, 160, 16);
+    setColor(cr, hex(0xf2dca0));
+    cairo_fill(cr);
+    text(cr, "可能获得", 24, 300, 380, hex(0x7a4a20), hex(0xffffff), 0);
+    const int skills[] = {3001, 3011, 3021, 3031, 3041, 3051};
+    for (int i = 0; i < 6; ++i) {
+      const Image icon = goodIcon(skills[i]);
+      cairo_save(cr);
+      cairo_translate(cr, 84 + 74 * i, 400);
+      cairo_scale(cr, 64 / 90.0, 64 / 90.0);
+      cairo_set_source_surface(cr, icon.surface(), 0, 0);
+      cairo_paint(cr);
+      cairo_restore(cr);
+    }
+  }
   p.image("img_flip_board", std::move(board));
   p.sprite("spr_clipCrad", {img("img_flip_board", 0, 0),
-                            action(p, "_btnHome", "离开", 180, 640, 240, 84, palette::iron)});
+                            action(p, "_btnHome", "离开", 180, 536, 240, 84, palette::iron)});
   // A card: dealt face up (frame 0, its icon above it), its turn-over clip narrows the face
   // and opens on the back, whose image "_backImg" (two levels below the card) takes the touch.
   // A card is drawn around its origin: the popup deals them 150 apart from x 150 on a board 600
   // wide, so that the row stands in the middle with a gap between the cards, and a turn
-  // narrows a card about its centre.
+  // narrows a card about its centre. The star on the back stands above the middle, clear of
+  // the price badge hung on the card's lower edge.
   Image back(140, 180), face(140, 180);
   for (Image* im : {&back, &face}) {
     cairo_t* cr = im->cr();
     roundedRect(cr, 3, 3, 134, 174, 14);
     body(cr, im == &back ? palette::purple : hex(0xfff8e8), 3, 3, 134, 174, 3);
     if (im == &back) {
-      starPath(cr, 70, 90, 36, 15, 5);
-      body(cr, palette::gold, 34, 54, 72, 72, 2);
+      starPath(cr, 70, 70, 34, 14, 5);
+      body(cr, palette::gold, 36, 36, 68, 68, 2);
     }
   }
   p.image("img_card_back", std::move(back), 70, 90);
@@ -431,12 +472,21 @@ void flipCard(ArtSet& set) {
   p.sprite("spr_icon",
            {mc("mc_card_light", 0, 0, "_lightMc"), mc("mc_card_turn", 0, 0, "_iconBgMc"),
             spr("spr_card_icon", 0, 0, "_iconSpr")});
-  p.image("img_price50", word("50", 28, hex(0xffffff), hex(0x2a6a3a)));
-  p.image("img_price100", word("100", 28, hex(0xffffff), hex(0x2a6a3a)));
-  p.image("img_price_bg", plate(110, 44, palette::green, 20));
+  // The price badge: the popup hangs it 40 left of a card's centre and 70 below it; it shows
+  // the premium-currency gem and the price, centred under the card.
+  Image priceBg = plate(112, 44, hex(0x2a2350), 20, 0.92);
+  {
+    cairo_t* cr = priceBg.cr();
+    polygon(cr, {{24, 6}, {38, 17}, {24, 38}, {10, 17}});
+    body(cr, palette::green, 8, 5, 32, 34, 2);
+    gloss(cr, 10, 5, 28, 16, 0.5);
+  }
+  p.image("img_price_bg", std::move(priceBg));
+  p.image("img_price50", word("50", 28, hex(0xffe27a), hex(0x2a2350)));
+  p.image("img_price100", word("100", 28, hex(0xffe27a), hex(0x2a2350)));
   p.clip("mc_card_price",
-         {{{at(img("img_price_bg", 0, 0, "_bg"), 0), at(img("img_price50", 36, 6, "_n"), 0)},
-           {at(img("img_price_bg", 0, 0, "_bg"), 0), at(img("img_price100", 28, 6, "_n"), 0)}}});
+         {{{at(img("img_price_bg", -16, 0, "_bg"), 0), at(img("img_price50", 40, 6, "_n"), 0)},
+           {at(img("img_price_bg", -16, 0, "_bg"), 0), at(img("img_price100", 32, 6, "_n"), 0)}}});
   p.sprite("spr_caiyu", {mc("mc_card_price", 0, 0, "_numMc")});
   p.image("img_add_one", word("+1", 44, hex(0xffd75a), hex(0x7a2a10)));
   p.clip("mc_addOne", popAndFade("img_add_one", -30, -30, 10));
@@ -456,9 +506,12 @@ void newChapter(ArtSet& set) {
 
 void tutorial(ArtSet& set) {
   PackageBuilder p("tutorial");
-  p.image("img_tutorial_box", panel(600, 220, kPaper));
+  // The talk panel spans the top of the screen down past the first enemy's feet (y 240), so
+  // no enemy peeks out under it; the skip button stands on its top left corner at (20, 20),
+  // so the text starts below the button.
+  p.image("img_tutorial_box", panel(600, 256, kPaper));
   p.sprite("spr_tutorial_panel", {img("img_tutorial_box", 0, 0, "_box"),
-                                  txt("_roleTxt", 30, 30, 540, 160, 26, 0x4a2a10, "left")});
+                                  txt("_roleTxt", 30, 96, 540, 140, 26, 0x4a2a10, "left")});
   p.image("img_skip", button(140, 64, "跳过", palette::iron, false, 28));
   p.button("btn_skip", {img("img_skip", 0, 0, "_skipBtn")});
   p.image("img_hand", pointingHand(), 18, 4);

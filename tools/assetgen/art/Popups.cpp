@@ -1,6 +1,8 @@
 // Celebration frames of the popups: the star burst behind each won star of the result
-// (centred at (190, 220) of its frame, where the popup places it) and the confetti ribbons
-// of the new-chapter popup.
+// (centred at (190, 320) of its frame: the popup places the frame 190 left of and 220 above a
+// burst point, and the result's layout stands 100 below those points) and the confetti
+// ribbons of the new-chapter popup (260 x 460: the popup lays two of them side by side, 300
+// apart, within its panel, so they do not widen it).
 #include <cmath>
 #include <vector>
 
@@ -16,9 +18,9 @@ namespace {
 std::vector<Image> starBurst() {
   std::vector<Image> frames;
   const int n = 14;
-  const double cx = 190, cy = 220;
+  const double cx = 190, cy = 320;
   for (int f = 0; f < n; ++f) {
-    Image img(380, 440);
+    Image img(380, 540);
     cairo_t* cr = img.cr();
     const double t = (f + 1.0) / n;
     const double grow = 1 - std::pow(1 - std::min(1.0, t * 2), 3);
@@ -57,13 +59,13 @@ std::vector<Image> ribbons() {
   const int n = 16;
   const uint32_t colours[] = {0xf0474c, 0xf7c548, 0x4ccf6a, 0x4fb3e8, 0x9b5de5, 0xff8ac0};
   for (int f = 0; f < n; ++f) {
-    Image img(320, 480);
+    Image img(260, 460);
     cairo_t* cr = img.cr();
     Random rnd(404);
     for (int i = 0; i < 26; ++i) {
-      const double x0 = rnd.unit() * 300 + 10;
+      const double x0 = rnd.unit() * 236 + 12;
       const double speed = 0.6 + rnd.unit() * 0.8;
-      const double y = std::fmod(rnd.unit() * 480 + f * 480.0 / n * speed, 480.0 + 60) - 40;
+      const double y = std::fmod(rnd.unit() * 460 + f * 460.0 / n * speed, 460.0 + 60) - 40;
       const double spin = rnd.unit() * 6 + f * 0.5 * speed;
       const double x = x0 + std::sin(spin) * 12;
       const Color c = hex(colours[i % 6]);

@@ -132,8 +132,9 @@ void buildCompoents(ArtSet& set, const Content& content) {
            {img("img_alert_bg", 0, 0), txt("_txt", 30, 80, 440, 110, 28, 0x5a3410, "center"),
             img("img_alert_cancel", 40, 210, "_cancelBtn"),
             img("img_alert_confirm", 270, 210, "_confirmBtn")});
-  // Background of floating messages (stretched when the words are wider).
-  p.image("img_Kuangti_QingTaiTiShi", plate(280, 56, hex(0x2a2350), 24, 0.8));
+  // Background of floating messages (stretched when the words are wider): near black and
+  // opaque, so that the messages' light reds and pinks read on any screen.
+  p.image("img_Kuangti_QingTaiTiShi", plate(280, 56, hex(0x16122c), 24, 0.96));
   // Level number plate at the battle's top left.
   p.image("img_level_plate", plate(200, 60, hex(0x4a3a8a), 26, 0.9));
   p.sprite("spr_ShuZhiKuang_GuanKa",
@@ -254,8 +255,12 @@ void buildCompoents(ArtSet& set, const Content& content) {
     p.image("img_top_setting", roundButton(70, "settings", palette::iron));
     p.button("btn_top_back", {img("img_top_back", 0, 0, "_backBtn")});
     p.button("btn_top_setting", {img("img_top_setting", 0, 0, "_settingBtn")});
-    p.image("img_top_numbg", plate(180, 46, hex(0x1c1840), 22, 0.7));
+    // The stamina number sits on a pill of its own, which the bar hides above the stamina
+    // limit (the number then takes the countdown's place); the premium currency has its own
+    // box, always shown.
+    p.image("img_top_numbg", plate(48, 36, hex(0x4a3a8a), 16, 0.9));
     p.image("img_top_stamina_bg", plate(160, 46, hex(0x1c1840), 22, 0.7));
+    p.image("img_top_gem_bg", plate(180, 46, hex(0x1c1840), 22, 0.7));
     Image heart(44, 44), gem(44, 44), mask(44, 44);
     cairo_t* cr = heart.cr();
     cairo_move_to(cr, 22, 40);
@@ -290,9 +295,10 @@ void buildCompoents(ArtSet& set, const Content& content) {
         "spr_main_top_bar",
         {img("img_top_bar", 0, 0, "_barBg"), btn("btn_top_back", 8, 8, "_backBtn"),
          img("img_top_stamina_bg", 88, 20, "_tiliBg"), img("img_top_heart", 90, 21, "_heart"),
-         txt("_lingTxt", 134, 26, 60, 34, 26, 0xffffff, "left", "5/5"),
-         txt("_timeTxt", 186, 30, 60, 28, 18, 0xbfe8ff, "left", "10:00"),
-         img("img_top_add", 250, 22, "_imgAdd1"), img("img_top_numbg", 300, 20, "_numBgImg"),
+         img("img_top_numbg", 134, 25, "_numBgImg"),
+         txt("_lingTxt", 134, 26, 48, 34, 26, 0xffffff, "center", "5"),
+         txt("_timeTxt", 186, 28, 60, 30, 20, 0xbfe8ff, "left", "10:00"),
+         img("img_top_add", 250, 22, "_imgAdd1"), img("img_top_gem_bg", 300, 20, "_gemBg"),
          img("img_top_gem", 302, 21, "_gemIcon"), img("img_top_gem_mask", 302, 21, "_maskImg"),
          txt("_diamonTxt", 350, 26, 120, 34, 26, 0xffffff, "left", "0"),
          img("img_top_add", 482, 22, "_imgAdd2"), btn("btn_top_setting", 560, 8, "_settingBtn"),
@@ -328,11 +334,20 @@ void buildCompoents(ArtSet& set, const Content& content) {
         {img("img_bottom_socket", 18, 14, "_socket"), img("img_top_gem", 26, 22, "_yuanbaoIcon"),
          img("img_top_gem_mask", 26, 22, "_maskImg"), img("img_bottom_shop", 0, 0, "_shopBtn")});
     p.image("img_bottom_share", button(200, 90, "分享", palette::water));
-    p.button("btn_bottom_share", {img("img_bottom_share", 0, 0, "_fenxiangImg")});
-    p.sprite("spr_bottom_bar",
-             {spr("spr_bottom_shop", 420, -108, "_shopBtn"),
-              btn("btn_bottom_share", 20, -108, "_fenxiangBtn"),
-              txt("_countTxt", 230, -80, 160, 40, 24, 0xffffff, "center", "0/3")});
+    // The number of rewarded shares left today stands in a labelled box right of the share
+    // button; the box belongs to the button, so it leaves with it while a chapter is open.
+    Image left = plate(160, 88, hex(0x1c1840), 18, 0.75);
+    cr = left.cr();
+    text(cr, "今日剩余次数", 20, 80, 28, hex(0xffe9a8), hex(0x1c1840), 0);
+    roundedRect(cr, 30, 38, 100, 42, 12);
+    setColor(cr, hex(0x4a3a8a, 0.9));
+    cairo_fill(cr);
+    p.image("img_bottom_share_left", std::move(left));
+    p.button("btn_bottom_share", {img("img_bottom_share", 0, 0, "_fenxiangImg"),
+                                  img("img_bottom_share_left", 210, 0, "_countBg")});
+    p.sprite("spr_bottom_bar", {spr("spr_bottom_shop", 420, -108, "_shopBtn"),
+                                btn("btn_bottom_share", 20, -108, "_fenxiangBtn"),
+                                txt("_countTxt", 230, -69, 160, 40, 28, 0xffffff, "center", "3")});
   }
   set.packages.push_back(std::move(p));
 }
@@ -495,19 +510,22 @@ void buildChapterView(ArtSet& set, const Content& content) {
   // The islands climb from the foot of the screen to the top right, alternating sides, with
   // room above each for the name plate the map lays at (x - 20, y - 45), centred by the plate's
   // own art. The map's four flames stand at fixed points (about x 440..600, y 160..280): the
-  // last chapter's island lies under them. The top one keeps its plate below the top bar.
-  const double islandX[] = {380, 40, 380, 40, 380, 40, 400},
+  // last chapter's island lies under them, wider than the others and further left, so that its
+  // plate stays clear of the top bar's handbook and task buttons at the right edge. The top
+  // one keeps its plate below the top bar.
+  const double islandX[] = {380, 40, 380, 40, 380, 40, 320},
                islandY[] = {866, 750, 634, 518, 402, 286, 170};
   const Color lands[] = {palette::grass, hex(0x6fb8a8), hex(0xc89a6a), hex(0x5a5a7a),
                          hex(0xf0b0c8),  hex(0xdfeaf5), hex(0x8a4a3a)};
   for (int c = 1; c <= 7; ++c) {
-    Image island(240, 150);
+    const int w = c == 7 ? 290 : 240;
+    Image island(w, 150);
     cairo_t* cr = island.cr();
-    ellipse(cr, 120, 92, 114, 52);
-    body(cr, hex(0xe8d49a), 6, 40, 228, 104, 3);
-    ellipse(cr, 120, 78, 100, 44);
-    body(cr, lands[c - 1], 20, 34, 200, 88, 3);
-    gloss(cr, 20, 34, 200, 44, 0.3);
+    ellipse(cr, w / 2.0, 92, w / 2.0 - 6, 52);
+    body(cr, hex(0xe8d49a), 6, 40, w - 12, 104, 3);
+    ellipse(cr, w / 2.0, 78, w / 2.0 - 20, 44);
+    body(cr, lands[c - 1], 20, 34, w - 40, 88, 3);
+    gloss(cr, 20, 34, w - 40, 44, 0.3);
     // The last island's middle is under the map's flames: its numeral stands lower left.
     if (c == 7)
       text(cr, std::string(kNumerals[c - 1]), 34, 66, 124, hex(0xffffff), hex(0x2a2350), 3);
