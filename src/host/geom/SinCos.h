@@ -1,6 +1,6 @@
 // Sine and cosine of one angle together, for rotations: within 1 ulp of the correctly rounded
 // values and the same on every run (plain double arithmetic in a fixed order, no table and no
-// state). About three times faster than the C library's pair for the angles rotations use.
+// state), and cheaper than the C library's two calls for the angles rotations use.
 #pragma once
 
 #include <cmath>
