@@ -1,5 +1,6 @@
 // Fuzz target: zlib and raw deflate decompression of arbitrary bytes, with and without a limit.
-// A failed uncompress leaves the buffer as it was; whatever compress writes comes back the same.
+// A failed uncompress leaves the buffer as it was; whatever compress writes comes back the same,
+// unless it is longer than the default limit, which uncompress refuses with its documented error.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -28,7 +29,15 @@ void tryUncompress(std::span<const uint8_t> input, std::string_view algorithm, u
 void roundTrip(std::span<const uint8_t> input, std::string_view algorithm) {
   ByteArray bytes(input);
   bytes.compress(algorithm);
-  bytes.uncompress(algorithm);
+  try {
+    bytes.uncompress(algorithm);
+  } catch (const host::Error& e) {
+    // The documented refusal of a result past the default limit; nothing shorter fails.
+    expect(input.size() > host::utils::kMaxUncompressedLength &&
+               e.message().starts_with(ByteArray::DECOMPRESSION_FAILED_TEXT),
+           "only a result past the default limit fails to come back");
+    return;
+  }
   expect(std::vector<uint8_t>(bytes.data(), bytes.data() + bytes.length()) ==
              std::vector<uint8_t>(input.begin(), input.end()),
          "compressed bytes come back the same");

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "com/quillmoth/ResetForTests.h"
@@ -141,6 +142,60 @@ TEST_F(BaseViewTest, AViewDisposedMidLoadNeverBuildsAndLeavesNothingLoaded) {
   EXPECT_EQ(view->loadedCalls, 0);
   EXPECT_EQ(manager->getSym("task"), nullptr) << "the load that ended after its view is freed";
   EXPECT_EQ(BaseLoaderCache::shares("task"), 0);
+}
+
+// A view its caller makes and forgets, held by its own load: it lives until its load has ended
+// and assetsLoaded returned, then only as long as whoever it joined holds it; disposed mid-load,
+// it goes at once and never builds.
+class ForgottenView : public BaseView {
+ public:
+  ForgottenView(std::shared_ptr<int> built, bool joinLayer, Sprite* layer)
+      : _built(std::move(built)), _joinLayer(joinLayer), _layer(layer) {
+    setAssetsScource("task", {"task"});
+    holdWhileLoading();
+  }
+  void assetsLoaded() override {
+    ++*_built;
+    if (_joinLayer) _layer->addChild(Ref<BaseView>(this));
+  }
+
+ private:
+  std::shared_ptr<int> _built;
+  bool _joinLayer;
+  Sprite* _layer;
+};
+
+TEST_F(BaseViewTest, AForgottenViewLivesThroughItsLoadAndThenAsItsHolderSays) {
+  struct Case {
+    const char* what;
+    bool joinLayer, disposeMidLoad;
+    int built;
+    bool aliveAfterLoad;
+  } cases[] = {
+      {"joins the layer when built", true, false, 1, true},
+      {"joins nothing", false, false, 1, false},
+      {"disposed mid-load", true, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    auto built = std::make_shared<int>(0);
+    host::Weak<BaseView> view(host::make<ForgottenView>(built, c.joinLayer, layer.get()).get());
+    ASSERT_TRUE(view.lock()) << "held while its load runs";
+    host::runtime::RunLoop::runFrame();
+    if (c.disposeMidLoad) {
+      ASSERT_EQ(*built, 0);
+      view.lock()->dispose();
+      EXPECT_FALSE(view.lock());
+    }
+    runUntil([&] { return *built > 0 || !view.lock(); });
+    runUntil([] { return false; }, 30);
+    EXPECT_EQ(*built, c.built);
+    EXPECT_EQ(static_cast<bool>(view.lock()), c.aliveAfterLoad);
+    if (Ref<BaseView> shown = view.lock()) shown->removeFromParent(true);
+    EXPECT_FALSE(view.lock());
+  }
 }
 
 TEST_F(BaseViewTest, APopupOpenedAgainAfterItsCloseLoadsAgainThroughTheSameManager) {

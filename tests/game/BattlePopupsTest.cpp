@@ -720,8 +720,10 @@ TEST_F(BattlePopupsTest, ASingleLineClosesOnTheFirstTap) {
   frames(2);
   EXPECT_EQ(panel->_myNpcMc->currentFrame(), 0);
   EXPECT_FALSE(panel->_npc1Img->parent());
+  host::TraceCapture trace;
   tapAt(320, 300);
   EXPECT_EQ(called, 1);
+  EXPECT_NE(trace.text().find("log: 说完了\n"), std::string::npos) << trace.text();
   EXPECT_FALSE(panel->parent());
   EXPECT_TRUE(com::tweenkit::BasicTween::masterListOf(Value(panel->_arrowImg)).empty());
 }

@@ -27,6 +27,7 @@
 #include "com/quillmoth/ui/game/userSkill/UserSkillMgr.h"
 #include "com/quillmoth/ui/game/userSkill/UserSkillPanel.h"
 #include "com/quillmoth/userData/UserData.h"
+#include "com/quillmoth/utils/RunTrace.h"
 #include "engine/animation/Juggler.h"
 #include "engine/core/Engine.h"
 #include "engine/display/Image.h"
@@ -158,6 +159,38 @@ TEST_F(BattleStepTest, APlacementSkillIsSpentOnlyWhenPlacedAboveTheGrid) {
   EXPECT_EQ(skills().stumps()[0]->x(), 200);
   EXPECT_EQ(skills().stumps()[0]->column, 2);
   EXPECT_EQ(user().getSkillNum(3), 1);
+}
+
+// A finger that came down on a skill's button while one was left and lifts after the last was
+// spent: the release reaches the button, and with none left it selects nothing, spends nothing
+// (no save, no task counted) and the count stays at 0, for every kind of skill.
+TEST_F(BattleStepTest, AButtonOfASkillWithNoneLeftDoesNothing) {
+  play();
+  ASSERT_FALSE(HasFatalFailure());
+  std::vector<std::string> commits;
+  com::quillmoth::utils::RunTrace::setSink([&commits](std::string_view line) {
+    if (line.starts_with("commit ")) commits.emplace_back(line);
+  });
+  const auto& fences = scene->fenceList();
+  fences[0]->setHp(1);
+  for (int type = 1; type <= 6; ++type) {
+    SCOPED_TRACE("type " + std::to_string(type));
+    setCount(type, 1);
+    const host::geom::Rectangle r = button(type).button->getBounds(scene->stage());
+    const double x = r.x + r.width / 2, y = r.y + r.height / 2;
+    driver->input().mouseButton(true, x, y);
+    frames(1);
+    setCount(type, 0);
+    commits.clear();
+    driver->input().mouseButton(false, x, y);
+    frames(1);
+    EXPECT_EQ(scene->selectedSkill(), nullptr);
+    EXPECT_TRUE(!scene->skillArea() || !scene->skillArea()->visible());
+    EXPECT_EQ(user().getSkillNum(type), 0);
+    EXPECT_EQ(commits, std::vector<std::string>{});
+    EXPECT_EQ(fences[0]->hp(), 1);  // no repair
+  }
+  com::quillmoth::utils::RunTrace::setSink(nullptr);
 }
 
 TEST_F(BattleStepTest, ABombWaitsForAnEnemyOfItsColumnWithin20Points) {

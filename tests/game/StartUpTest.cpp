@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include "Assets.h"
+#include "com/quillmoth/ResetForTests.h"
 #include "com/quillmoth/common/Vars.h"
 #include "com/quillmoth/components/sound/SoundManager.h"
 #include "com/quillmoth/manager/ContainerMgr.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/utils/GameClock.h"
+#include "com/tweenkit/TweenRuntime.h"
 #include "engine/core/Engine.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
+#include "engine/events/Event.h"
 #include "host/core/Trace.h"
 #include "host/desktop/NativeApplication.h"
 #include "host/display/Stage.h"
 #include "host/events/Event.h"
+#include "host/gpu/GpuDriver.h"
+#include "host/runtime/RunLoop.h"
 #include "host/utils/ByteArray.h"
 #include "support/GameScreen.h"
 #include "zipkit/zip/ZipReader.h"
@@ -128,6 +133,39 @@ TEST_F(StartUpTest, ATapOpensTheTutorialOrTheMapOnceAndTheNativeScreenGoes) {
     EXPECT_EQ(SceneMgr::get()->pageHistory(), (std::vector<std::string>{"screenSplash", c.scene}));
     EXPECT_FALSE(nativeChild("splash"));
     EXPECT_FALSE(nativeChild("splashImg"));
+  }
+}
+
+// The game closed as the app closes it (the game's state put back, the engine disposed, the
+// document taken off the stage) starts again in the same process, on a new native stage and GPU
+// device, and plays as the first time: nothing of the first engine stops the second.
+TEST_F(StartUpTest, TheGameStartsAgainInOneProcessAfterItsEngineIsDisposed) {
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + std::to_string(run));
+    startGame({{"tutorial1", true}});
+    ASSERT_TRUE(game->mEngine());
+    std::string fatal;
+    game->mEngine()->addEventListener(
+        engine::events::Event::FATAL_ERROR,
+        host::Function([&fatal](engine::events::Event*, const host::Value& message) {
+          fatal = message.toString();
+        }));
+    ASSERT_TRUE(runUntil([this] { return tipShown(); }));
+    tapNative("splash");
+    EXPECT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == "screenChapter"; }));
+    frames(10);
+    EXPECT_EQ(fatal, "");
+
+    com::quillmoth::resetForTests();
+    com::tweenkit::resetForTests();
+    game->mEngine()->dispose();
+    driver->stage()->removeChild(game);
+    game = nullptr;
+    // The next run on a new native stage and GPU device, as a tool's next run has.
+    driver.reset();
+    host::gpu::setGpuDriver(nullptr);
+    host::runtime::RunLoop::resetForTests();
+    driver = std::make_unique<host::runtime::Headless>();
   }
 }
 

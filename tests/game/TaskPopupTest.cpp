@@ -17,6 +17,7 @@
 #include "com/quillmoth/ui/task/TaskItem.h"
 #include "com/quillmoth/ui/task/TaskPopup.h"
 #include "engine/text/TextField.h"
+#include "host/core/Trace.h"
 #include "host/core/XML.h"
 #include "support/Golden.h"
 #include "tovan/engine/display/ScrollContainer.h"
@@ -98,12 +99,6 @@ class TaskPopupTest : public maptest::MapScreenTest {
     EXPECT_TRUE(answered);
     return reopen();
   }
-  // The same on a fresh game, for one case of a table.
-  Ref<TaskPopup> openAfresh(const Entries& held, const Entries& kills, int pass) {
-    TearDown();
-    SetUp();
-    return open(held, kills, pass);
-  }
   Ref<TaskPopup> reopen() {
     host::make<TaskPopup>();
     Ref<TaskPopup> popup;
@@ -167,8 +162,16 @@ TEST_F(TaskPopupTest, RowsShareTheCountersOutInListOrder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Ref<TaskPopup> popup = openAfresh(c.held, c.kills, c.pass);
+    TearDown();
+    SetUp();
+    host::TraceCapture trace;
+    Ref<TaskPopup> popup = open(c.held, c.kills, c.pass);
     ASSERT_TRUE(popup);
+    // The debug line names the held tasks, through the game's log.
+    std::string listed = "log: 可领取的任务。。。。。。。。。。。,";
+    for (const auto& [id, state] : c.held)
+      listed += (&id == &c.held.front().first ? "" : ",") + std::to_string(id);
+    EXPECT_NE(trace.text().find(listed + "\n"), std::string::npos) << trace.text();
     const std::vector<Ref<TaskItem>> shown = rows(*popup);
     ASSERT_EQ(shown.size(), c.rows.size());
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -257,8 +260,16 @@ TEST_F(TaskPopupTest, ClaimingAnOpenTaskTakesItsTargetOffTheStoredCounter) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Ref<TaskPopup> popup = openAfresh(c.held, c.kills, c.pass);
+    TearDown();
+    SetUp();
+    host::TraceCapture trace;
+    Ref<TaskPopup> popup = open(c.held, c.kills, c.pass);
     ASSERT_TRUE(popup);
+    // The debug line names the held tasks, through the game's log.
+    std::string listed = "log: 可领取的任务。。。。。。。。。。。,";
+    for (const auto& [id, state] : c.held)
+      listed += (&id == &c.held.front().first ? "" : ",") + std::to_string(id);
+    EXPECT_NE(trace.text().find(listed + "\n"), std::string::npos) << trace.text();
     claim(*rows(*popup).at(0));
     EXPECT_EQ(entries(tovan::util::LSOManager::get("solderFormation")), c.killsAfter);
     EXPECT_EQ(stored("pass"), c.passAfter);

@@ -16,6 +16,7 @@
 #include "com/quillmoth/ui/tujian/TujianPopup.h"
 #include "engine/text/TextField.h"
 #include "engine/utils/AssetManager.h"
+#include "host/core/Trace.h"
 #include "host/core/XML.h"
 #include "support/Golden.h"
 #include "tovan/engine/display/ScrollContainer.h"
@@ -152,7 +153,9 @@ TEST_F(TujianPopupTest, AnUnlockedEntryOpensTheMonsterCardAboveTheHandbook) {
   frames(5);
   EXPECT_EQ(PopupMgr::dialogs.size(), 1u);
 
+  host::TraceCapture trace;
   tap(*find(*shown[1], "_itemImg"));
+  EXPECT_NE(trace.text().find("log: =================\n"), std::string::npos) << trace.text();
   Ref<NewMonsterPanel> card;
   ASSERT_TRUE(runUntil([&] {
     card = top<NewMonsterPanel>();

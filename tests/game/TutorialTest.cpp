@@ -18,6 +18,7 @@
 #include "com/quillmoth/ui/common/UnitMc.h"
 #include "com/quillmoth/ui/game/HeroGrid.h"
 #include "com/quillmoth/ui/tutorial/TutorialViews.h"
+#include "com/quillmoth/utils/RunTrace.h"
 #include "engine/display/Image.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
@@ -420,9 +421,15 @@ TEST_F(TutorialTest, ExerciseFourTakesASeventhPerShortChainAndAllSevenKill) {
   ASSERT_TRUE(runUntil([&] { return t->talkStep() == 13; }, 120));
   EXPECT_EQ(enemy->hp(), 0);
   EXPECT_EQ(t->roleTxt()->text(), TutorialViews::talkTexts()[12]);
+  std::vector<std::string> commits;  // the run trace: the finished tutorial is one operation
+  com::quillmoth::utils::RunTrace::setSink([&commits](std::string_view line) {
+    if (line.starts_with("commit ")) commits.emplace_back(line);
+  });
   tapField();
   EXPECT_TRUE(runUntil([] { return SceneMgr::get()->currentScene() == SceneMgr::SC_CHAPTER; }));
+  com::quillmoth::utils::RunTrace::setSink(nullptr);
   EXPECT_EQ(stored("tutorial1"), host::Value(true));
+  EXPECT_EQ(commits, std::vector<std::string>{"commit finishTutorial tutorial1=true"});
 }
 
 TEST_F(TutorialTest, GoldenTalkAndExerciseFour) {

@@ -13,7 +13,8 @@ add_test(NAME playthrough.days
 set_tests_properties(playthrough.days PROPERTIES TIMEOUT 1800 FIXTURES_SETUP playthrough_first_day)
 
 # Two kills of the first day (scripts/killplay): one at a random frame, one just after an
-# operation's trace line; the first day of the days above is the uninterrupted reference.
+# operation's trace line; the first day of the days above is the uninterrupted reference. Then
+# two of the daily reward's save: one while its panel is open, one just after its trace line.
 add_test(NAME playthrough.kills
   COMMAND env ${HK_TEST_ENV} ${CMAKE_SOURCE_DIR}/scripts/killplay --kills 2
           --build ${CMAKE_BINARY_DIR} --out ${CMAKE_CURRENT_BINARY_DIR}/killplay

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/events/EventDispatcher.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/Object.h"
 #include "host/geom/Point.h"
@@ -22,7 +23,6 @@ class DisplayObject;
 
 namespace engine::events {
 
-class EventDispatcher;
 class TouchEvent;
 
 class Touch : public host::Object {

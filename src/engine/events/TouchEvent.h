@@ -12,14 +12,13 @@
 #include <vector>
 
 #include "engine/events/Event.h"
+#include "engine/events/Touch.h"
 
 namespace engine::display {
 class DisplayObject;
 }
 
 namespace engine::events {
-
-class Touch;
 
 class TouchEvent : public Event {
  public:

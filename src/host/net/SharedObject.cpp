@@ -304,7 +304,10 @@ std::string SharedObject::flush(int32_t /*minDiskSpace*/) {
 void SharedObject::setDataFolder(std::string folder) { folderSetting() = std::move(folder); }
 
 std::string SharedObject::dataFolder() {
-  if (!folderSetting().empty()) return folderSetting();
+  return folderSetting().empty() ? defaultDataFolder() : folderSetting();
+}
+
+std::string SharedObject::defaultDataFolder() {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   const std::string base = xdg && *xdg == '/' ? std::string(xdg) : homeFolder() + "/.local/share";
   return base + "/puzzlebattle";

@@ -64,6 +64,9 @@ class SharedObject : public events::EventDispatcher {
   // The folder stores live in; empty restores the default. Stores opened before keep theirs.
   static void setDataFolder(std::string folder);
   static std::string dataFolder();
+  // The default folder, by the desktop's conventions: $XDG_DATA_HOME/puzzlebattle (an absolute
+  // XDG_DATA_HOME only), else .local/share/puzzlebattle in the user's home folder.
+  static std::string defaultDataFolder();
   // The next flush of any store answers "pending" without writing; finishPendingFlush then
   // sends "netStatus" with `code` ("SharedObject.Flush.Success" or "…Failed").
   static void answerNextFlushPendingForTests(std::string code);

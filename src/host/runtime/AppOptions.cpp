@@ -1,7 +1,6 @@
 #include "host/runtime/AppOptions.h"
 
 #include <charconv>
-#include <cstdlib>
 #include <vector>
 
 #include "host/runtime/Quote.h"
@@ -126,14 +125,6 @@ AppOptions withoutDisplay(AppOptions options) {
     if (options.screenshot.empty()) options.screenshot = "screenshot.png";
   }
   return options;
-}
-
-std::string defaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-    return std::string(xdg) + "/" + kDataFolderName;
-  if (const char* home = std::getenv("HOME"); home && *home)
-    return std::string(home) + "/.local/share/" + kDataFolderName;
-  return {};
 }
 
 std::string usageText() {

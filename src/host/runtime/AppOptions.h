@@ -26,8 +26,8 @@ struct AppOptions {
   std::string screenshot;
   // Input script (see InputScript); empty: none.
   std::string input;
-  // Folder of the save data; empty: the default one (defaultDataDir). runApp makes it and
-  // puts the folder in use here before the content starts.
+  // Folder of the save data; empty: the default one (net::SharedObject::defaultDataFolder). runApp
+  // makes it and puts the folder in use here before the content starts.
   std::string dataDir;
   std::optional<uint64_t> seed;
   // The services' set ("default" or "fake"); empty: the settings file's choice.
@@ -64,11 +64,6 @@ ParsedOptions parseAppOptions(int argc, const char* const* argv);
 // The options of a run that found no display: headless, and without --frames and --input
 // 60 frames with a screenshot (to "screenshot.png" unless one was named).
 AppOptions withoutDisplay(AppOptions options);
-
-// The folder of the save data, by the desktop's conventions: $XDG_DATA_HOME/puzzlebattle
-// (an absolute XDG_DATA_HOME only), else $HOME/.local/share/puzzlebattle; empty without a home.
-inline constexpr const char* kDataFolderName = "puzzlebattle";
-std::string defaultDataDir();
 
 // The text --help prints.
 std::string usageText();

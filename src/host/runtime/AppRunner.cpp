@@ -229,7 +229,7 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
     }
     options.dataDir = absolute(options.dataDir);
   } else {
-    options.dataDir = defaultDataDir();
+    options.dataDir = net::SharedObject::defaultDataFolder();
   }
   const ext::SettingsResult settings = ext::loadServiceSettings(options.settings, options.services);
   if (!settings.ok()) {

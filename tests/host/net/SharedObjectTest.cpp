@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -47,6 +49,37 @@ class SharedObjectTest : public ::testing::Test {
 
   testsupport::TempFolder folder;
 };
+
+// The one default folder, used by the stores and by the app when no folder is named.
+TEST(SharedObjectFolder, TheDefaultFollowsTheDesktopsConventions) {
+  struct Case {
+    const char* xdg;  // null: unset
+    const char* home;
+    const char* folder;
+  } cases[] = {
+      {"/data/x", "/home/p", "/data/x/puzzlebattle"},
+      {nullptr, "/home/p", "/home/p/.local/share/puzzlebattle"},
+      {"", "/home/p", "/home/p/.local/share/puzzlebattle"},
+      {"relative/x", "/home/p", "/home/p/.local/share/puzzlebattle"},
+  };
+  auto saved = [](const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::optional<std::string>(v) : std::nullopt;
+  };
+  const std::optional<std::string> xdg = saved("XDG_DATA_HOME"), home = saved("HOME");
+  auto put = [](const char* name, const char* value) {
+    value ? setenv(name, value, 1) : unsetenv(name);
+  };
+  for (const Case& c : cases) {
+    put("XDG_DATA_HOME", c.xdg);
+    put("HOME", c.home);
+    EXPECT_EQ(SharedObject::defaultDataFolder(), c.folder) << (c.xdg ? c.xdg : "unset");
+    SharedObject::setDataFolder("");
+    EXPECT_EQ(SharedObject::dataFolder(), c.folder);
+  }
+  put("XDG_DATA_HOME", xdg ? xdg->c_str() : nullptr);
+  put("HOME", home ? home->c_str() : nullptr);
+}
 
 TEST_F(SharedObjectTest, EveryTypeSurvivesARestart) {
   auto store = SharedObject::getLocal("LSODB", "/");

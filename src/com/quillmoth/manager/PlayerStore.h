@@ -32,7 +32,7 @@ class PlayerStore {
   class Batch {
    public:
     // `operation` names the batch in the run trace; a nested batch's name is not used.
-    explicit Batch(PlayerStore& store, std::string operation = "");
+    Batch(PlayerStore& store, std::string operation);
     ~Batch();
     Batch(const Batch&) = delete;
     Batch& operator=(const Batch&) = delete;

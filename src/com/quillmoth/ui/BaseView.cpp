@@ -1,5 +1,7 @@
 #include "com/quillmoth/ui/BaseView.h"
 
+#include <utility>
+
 #include "com/quillmoth/manager/LoadingMgr.h"
 #include "com/quillmoth/manager/PopupMgr.h"
 #include "com/quillmoth/ui/BaseLoaderCache.h"
@@ -79,12 +81,18 @@ void BaseView::loadNow(const std::vector<std::string>& symNames, const host::Val
                              }));
 }
 
+void BaseView::holdWhileLoading() {
+  if (_holdsOverlay && !_disposed) _heldWhileLoading = host::Ref<BaseView>(this);
+}
+
 void BaseView::loadEnded() {
   if (_disposed) return;
   if (_holdsOverlay) {
     _holdsOverlay = false;
     manager::LoadingMgr::hide();
   }
+  // The hold goes once assetsLoaded has returned (it shows the view, or disposes it).
+  const host::Ref<BaseView> held = std::move(_heldWhileLoading);
   assetsLoaded();
 }
 
@@ -95,6 +103,8 @@ bool BaseView::isShow() const { return parent() != nullptr; }
 void BaseView::setBackImage() {}
 
 void BaseView::dispose() {
+  // The hold may be the view's last reference: it goes when this call ends.
+  const host::Ref<BaseView> held = std::move(_heldWhileLoading);
   const bool first = !_disposed;
   _disposed = true;
   engine::display::Sprite::dispose();

@@ -7,6 +7,10 @@
 // the loading overlay; it gives the overlay share back when its load ends or in `dispose`,
 // whichever comes first, and its manager share in `dispose` (the last share clears the
 // manager). A view disposed before its load ends never runs `assetsLoaded`.
+// A view its caller makes and forgets (a popup that shows itself once its packages are in) asks
+// its running load to hold it (holdWhileLoading): the view then holds a reference to itself
+// until `assetsLoaded` has returned or it is disposed, whichever comes first; by then whoever
+// shows it (the popup layer) holds it.
 #pragma once
 
 #include <string>
@@ -48,6 +52,9 @@ class BaseView : public engine::display::Sprite {
   void dispose() override;
 
  protected:
+  // Keeps the view alive while its load runs (above); nothing when no load is running.
+  void holdWhileLoading();
+
   host::Ref<tovan::engine::sym::SymAssetManager> _symAssetManager;
 
  private:
@@ -58,6 +65,7 @@ class BaseView : public engine::display::Sprite {
   bool _holdsShare = false;    // of the cached manager
   bool _holdsOverlay = false;  // of the loading overlay
   bool _disposed = false;
+  host::Ref<BaseView> _heldWhileLoading;  // this view, while its load runs, when asked
 };
 
 }  // namespace com::quillmoth::ui

@@ -9,10 +9,9 @@
 #include "engine/display/Sprite.h"
 #include "engine/events/Event.h"
 #include "host/geom/Rectangle.h"
+#include "tovan/engine/display/ScrollContainer.h"
 
 namespace tovan::engine::display {
-
-class ScrollContainer;
 
 class ScrollContainerItem : public ::engine::display::Sprite {
  public:

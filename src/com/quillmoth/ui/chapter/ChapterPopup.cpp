@@ -35,14 +35,7 @@ constexpr int kZero = 11;
 
 ChapterPopup::ChapterPopup(int32_t townId) : _chapterNodeId(townId) {
   setAssetsScource(kChapterPopupPackage, {kChapterPopupPackage});
-  // Made and forgotten by its caller: held until its package is in.
-  holdWhileLoading(this);
-}
-
-void ChapterPopup::dispose() {
-  host::Ref<BaseView> self(this);  // the hold may be its last reference
-  releaseHold(this);
-  BaseView::dispose();
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 ChapterPopup::~ChapterPopup() = default;
@@ -56,8 +49,6 @@ const host::ClassInfo& ChapterPopup::staticClassInfo() {
 const host::ClassInfo& ChapterPopup::classInfo() const { return staticClassInfo(); }
 
 void ChapterPopup::assetsLoaded() {
-  host::Ref<BaseView> self(this);  // the popup layer holds it from now on
-  releaseHold(this);
   auto sprite = addPackageSprite(*this, kChapterPopupPackage, "spr_chapterPopup");
   if (!sprite) return;
   _sprite = sprite;

@@ -33,7 +33,6 @@ class ChapterPopup : public BaseView {
   // Builds the title from the package's glyph images.
   virtual void showLevelNum(const host::Ref<tovan::engine::sym::Sym>& sym);
   virtual void onTouch(engine::events::TouchEvent* e);
-  void dispose() override;
 
   // The glyph indices of a level number: 0-8 the digits 1-9, 9 ten, 10 hundred, 11 zero.
   static std::vector<int> glyphsOf(int32_t levelId);

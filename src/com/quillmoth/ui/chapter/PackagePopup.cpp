@@ -18,23 +18,6 @@ namespace com::quillmoth::ui::chapter {
 using tovan::engine::sym::display::SymImage;
 using tovan::engine::sym::display::SymSprite;
 
-namespace {
-std::vector<host::Ref<BaseView>>& heldPopups() {
-  static std::vector<host::Ref<BaseView>> sHeld;
-  return sHeld;
-}
-}  // namespace
-
-void holdWhileLoading(BaseView* view) { heldPopups().emplace_back(view); }
-
-void releaseHold(BaseView* view) {
-  auto& held = heldPopups();
-  auto it = std::find(held.begin(), held.end(), host::Ref<BaseView>(view));
-  if (it != held.end()) held.erase(it);
-}
-
-void resetHeldPopupsForTests() { heldPopups().clear(); }
-
 void clickSound() { components::sound::SoundManager::get()->playSound("button", 1, 1, 0); }
 
 SymImage* endedImage(engine::display::DisplayObject& view, engine::events::TouchEvent* e) {

@@ -26,12 +26,6 @@ tovan::engine::sym::display::SymImage* endedImage(engine::display::DisplayObject
 host::Ref<tovan::engine::sym::display::SymSprite> addPackageSprite(BaseView& view,
                                                                    const std::string& package,
                                                                    const std::string& sprite);
-// Popups their callers make and forget (as the level popup, the stamina tip, the shop and the
-// daily panel are) are held here from their constructor until their package is in or they are
-// disposed; the popup layer holds them once shown.
-void holdWhileLoading(BaseView* view);
-void releaseHold(BaseView* view);
-void resetHeldPopupsForTests();
 // A touch ending on the image `button`: the click, then the view leaves and is disposed.
 bool closeOnImage(BaseView& view, engine::events::TouchEvent* e, const std::string& button);
 

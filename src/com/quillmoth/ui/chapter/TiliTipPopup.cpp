@@ -16,14 +16,7 @@ constexpr const char* kTiliTipPopupPackage = "tiliTipPopup";
 
 TiliTipPopup::TiliTipPopup() {
   setAssetsScource(kTiliTipPopupPackage, {kTiliTipPopupPackage});
-  // Made and forgotten by its caller: held until its package is in.
-  holdWhileLoading(this);
-}
-
-void TiliTipPopup::dispose() {
-  host::Ref<BaseView> self(this);  // the hold may be its last reference
-  releaseHold(this);
-  BaseView::dispose();
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 TiliTipPopup::~TiliTipPopup() = default;
@@ -37,8 +30,6 @@ const host::ClassInfo& TiliTipPopup::staticClassInfo() {
 const host::ClassInfo& TiliTipPopup::classInfo() const { return staticClassInfo(); }
 
 void TiliTipPopup::assetsLoaded() {
-  host::Ref<BaseView> self(this);  // the popup layer holds it from now on
-  releaseHold(this);
   if (!addPackageSprite(*this, kTiliTipPopupPackage, "spr_tilibuzu")) return;
   addEventListener(engine::events::TouchEvent::TOUCH, host::Function(this, &TiliTipPopup::onTouch));
   show(true, host::Function());

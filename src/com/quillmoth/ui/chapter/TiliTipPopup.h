@@ -20,7 +20,6 @@ class TiliTipPopup : public BaseView {
 
   void assetsLoaded() override;
   virtual void onTouch(engine::events::TouchEvent* e);
-  void dispose() override;
 };
 
 }  // namespace com::quillmoth::ui::chapter

@@ -42,16 +42,10 @@ constexpr int32_t kIcons[kCycle] = {3001, 3011, 3021, 3031, 3041, 3051, 3801, 39
 
 DailyRewardPanel::DailyRewardPanel() {
   setAssetsScource("dailyReward", {"dailyReward"});
-  chapter::holdWhileLoading(this);  // held in the list the tests reset
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 DailyRewardPanel::~DailyRewardPanel() = default;
-
-void DailyRewardPanel::dispose() {
-  host::Ref<BaseView> self(this);  // the hold may be its last reference
-  chapter::releaseHold(this);
-  BaseView::dispose();
-}
 
 const host::ClassInfo& DailyRewardPanel::staticClassInfo() {
   static const host::ClassInfo info("com.quillmoth.ui.dailyReward::DailyRewardPanel",
@@ -69,8 +63,6 @@ int32_t DailyRewardPanel::storedRewardId() {
 }
 
 void DailyRewardPanel::assetsLoaded() {
-  host::Ref<BaseView> self(this);  // the popup layer holds it from now on
-  chapter::releaseHold(this);
   sym = _symAssetManager->getSym("dailyReward");
   if (!sym) return;
   skin = sym->createSprite("spr_dailyReward");

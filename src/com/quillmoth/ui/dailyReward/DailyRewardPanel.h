@@ -38,7 +38,6 @@ class DailyRewardPanel : public BaseView {
   // The icon of a reward number (1-8), untouchable; null without its texture.
   virtual host::Ref<tovan::engine::sym::display::SymImage> getImage(int32_t rewardId);
   void onTouch(engine::events::TouchEvent* e);
-  void dispose() override;
   // Fades the panel up and out in 0.4 s, then removes and disposes it.
   virtual void remove(engine::events::Event* e = nullptr);
 
@@ -55,9 +54,6 @@ class DailyRewardPanel : public BaseView {
   host::Ref<tovan::engine::sym::display::SymMovieClip> _mcGet;
 
  private:
-  // Made and forgotten by its caller: the popup holds itself until its package is in (then
-  // the popup layer holds it).
-  host::Ref<BaseView> _selfWhileLoading;
   void take();
 };
 

@@ -71,9 +71,9 @@ int32_t typeOf(uint32_t id) {
 }  // namespace
 
 FlipCardPopup::FlipCardPopup() {
-  mHold.hold(this);
   components::sound::SoundManager::get()->stopAllSounds();
   setAssetsScource("flipCard", {"flipCard"});
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 FlipCardPopup::~FlipCardPopup() = default;
@@ -86,7 +86,6 @@ const host::ClassInfo& FlipCardPopup::staticClassInfo() {
 const host::ClassInfo& FlipCardPopup::classInfo() const { return staticClassInfo(); }
 
 void FlipCardPopup::assetsLoaded() {
-  host::Ref<host::Object> self = mHold.release();  // the popup layer holds it from now
   _sym = _symAssetManager->getSym("flipCard");
   if (!_sym || !_sym->hasSprite("spr_clipCrad") || !_sym->hasSprite("spr_icon")) {
     utils::Logger::error({Value("missing symbol,flipCard")});
@@ -241,7 +240,7 @@ void FlipCardPopup::onTouch(engine::events::TouchEvent* e) {
   manager::PlayerStore& store = manager::DataMgr::get().store();
   {
     // The price and the skill it buys land in one save.
-    manager::PlayerStore::Batch batch(store);
+    manager::PlayerStore::Batch batch(store, "flipCard");
     if (!pay(*card)) return;
     skillId = static_cast<uint32_t>(Value(card->name()).toNumber());
     if (auto holder = card->getChildByName("_iconSpr")) holder->setVisible(true);
@@ -396,7 +395,6 @@ host::Ref<Sprite> FlipCardPopup::getRewardSpr(uint32_t sprindex,
 }
 
 void FlipCardPopup::dispose() {
-  host::Ref<host::Object> self = mHold.release();  // let go last
   mDisposed = true;
   if (mBoardTimeout) host::utils::clearTimeout(mBoardTimeout);
   if (time) host::utils::clearInterval(time);

@@ -85,7 +85,6 @@ class FlipCardPopup : public BaseView {
   host::Ref<tovan::engine::sym::display::SymMovieClip> mAddOne;
   std::vector<host::Ref<engine::display::DisplayObject>> mTweened;
   bool mDisposed = false;
-  LoadingHold mHold;
 };
 
 }  // namespace com::quillmoth::ui::game

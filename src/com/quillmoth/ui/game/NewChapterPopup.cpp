@@ -39,11 +39,11 @@ constexpr StarPlace kStars[] = {{1, 191, 524}, {3, 74, 245},  {2, 224, 203}, {4,
 }  // namespace
 
 NewChapterPopup::NewChapterPopup(bool next) : isNext(next) {
-  mHold.hold(this);
   components::sound::SoundManager::get()->stopAllSounds();
   setAssetsScource("newChapterPopup", {"newChapterPopup"},
                    Value(host::filesystem::File::applicationDirectory()->resolvePath(
                        "assets/ani/newChapterPopup")));
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 NewChapterPopup::~NewChapterPopup() = default;
@@ -56,7 +56,6 @@ const host::ClassInfo& NewChapterPopup::staticClassInfo() {
 const host::ClassInfo& NewChapterPopup::classInfo() const { return staticClassInfo(); }
 
 void NewChapterPopup::assetsLoaded() {
-  host::Ref<host::Object> self = mHold.release();  // the popup layer holds it from now
   auto* sound = components::sound::SoundManager::get();
   sound->stopAllSounds();
   sound->playSound("winwinwin", 1, 1, 0);
@@ -156,7 +155,6 @@ void NewChapterPopup::onTouch(engine::events::TouchEvent* e) {
 }
 
 void NewChapterPopup::dispose() {
-  host::Ref<host::Object> self = mHold.release();  // let go last
   mDisposed = true;
   offJuggler(mOnJuggler);
   caidaiVec.clear();

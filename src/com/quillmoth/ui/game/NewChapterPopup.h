@@ -61,7 +61,6 @@ class NewChapterPopup : public BaseView {
   std::vector<host::Ref<engine::animation::IAnimatable>> mOnJuggler;
   host::Ref<reel::display::Library> mLibrary;
   bool mDisposed = false;
-  LoadingHold mHold;
 };
 
 }  // namespace com::quillmoth::ui::game

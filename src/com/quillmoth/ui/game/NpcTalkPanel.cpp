@@ -14,7 +14,6 @@
 #include "engine/utils/VAlign.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/PlainObject.h"
-#include "host/core/Trace.h"
 #include "tovan/engine/sym/SymAssetManager.h"
 #include "tovan/engine/sym/display/SymImage.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
@@ -92,7 +91,7 @@ void NpcTalkPanel::onTouch(engine::events::TouchEvent* e) {
 
 void NpcTalkPanel::showTalk() {
   if (curentTalkNum > talkTotal) {
-    host::traceLine("说完了");
+    utils::Logger::log({host::Value("说完了")});
     if (_arrowImg) BasicTween::killTweensOf(Value(_arrowImg));
     host::Ref<NpcTalkPanel> keep(this);
     const host::Function done = std::move(_callFunc);

@@ -38,17 +38,6 @@ tovan::engine::sym::display::SymImage* endedImage(engine::display::DisplayObject
 // Takes the clips off the engine's juggler (those not on it are ignored) and empties the list.
 void offJuggler(std::vector<host::Ref<engine::animation::IAnimatable>>& clips);
 
-// A popup its caller makes and forgets holds itself while its package loads; from then on the
-// popup layer holds it. `release` hands the reference back, so that the caller lets it go last.
-class LoadingHold {
- public:
-  void hold(host::Object* self) { mSelf = host::Ref<host::Object>(self); }
-  [[nodiscard]] host::Ref<host::Object> release() { return std::move(mSelf); }
-
- private:
-  host::Ref<host::Object> mSelf;
-};
-
 // The glyph indices of a level number 1 … 999 in Chinese: 0-8 "one" … "nine", 9 "ten",
 // 10 "hundred", 11 "zero" (7 → 6; 11 → 9 0; 20 → 1 9; 105 → 0 10 11 4; 110 → 0 10 0 9).
 std::vector<int32_t> numberGlyphs(int32_t n);

@@ -47,12 +47,12 @@ constexpr int32_t kLastLevel = 105;
 
 ResultPopup::ResultPopup(bool isWin, int32_t starNum, bool isNew)
     : _isWin(isWin), _isNew(isNew), _starNum(starNum) {
-  mHold.hold(this);
   bannerad::BannerAdMgr::get().showInterstitial();
   components::sound::SoundManager::get()->stopAllSounds();
   setAssetsScource(
       "result", {"result"},
       Value(host::filesystem::File::applicationDirectory()->resolvePath("assets/ani/result")));
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 ResultPopup::~ResultPopup() = default;
@@ -65,7 +65,6 @@ const host::ClassInfo& ResultPopup::staticClassInfo() {
 const host::ClassInfo& ResultPopup::classInfo() const { return staticClassInfo(); }
 
 void ResultPopup::assetsLoaded() {
-  host::Ref<host::Object> self = mHold.release();  // the popup layer holds it from now
   _sym = _symAssetManager->getSym("result");
   const char* layout = _isWin ? "spr_result_popup_win" : "spr_result_popup_lose";
   host::Ref<tovan::engine::sym::display::SymSprite> skin =
@@ -115,7 +114,7 @@ void ResultPopup::creditTask() {
     if (!task || task->level != dm.currSelectedNode) continue;
     // A task already held (open or done) is not opened a second time.
     if (dm.taskGetFormationHM->map()->has(task->id)) return;
-    manager::PlayerStore::Batch batch(dm.store());
+    manager::PlayerStore::Batch batch(dm.store(), "creditTask");
     dm.taskGetFormationHM->put(task->id, 0);
     dm.store().put("taskGetFormation", Value(dm.taskGetFormationHM));
     task::TaskPopup::setNewTaskNum(task::TaskPopup::newTaskNum() + 1);
@@ -275,7 +274,6 @@ void ResultPopup::next() {
 }
 
 void ResultPopup::dispose() {
-  host::Ref<host::Object> self = mHold.release();  // let go last
   mStarsEnded = true;
   if (mBurst) {
     if (auto* juggler = engine::core::Engine::currentJuggler()) juggler->remove(mBurst);

@@ -82,7 +82,6 @@ class ResultPopup : public BaseView {
   host::Ref<engine::display::MovieClip> mBurst;
   bool mStarsEnded = false;
   bool mStarting = false;  // a start asked of the game service and not answered yet
-  LoadingHold mHold;
 };
 
 }  // namespace com::quillmoth::ui::game

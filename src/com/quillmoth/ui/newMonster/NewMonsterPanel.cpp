@@ -32,8 +32,8 @@ constexpr double kBoxX = 149, kBoxY = 114, kBoxWidth = 174, kBoxHeight = 168;
 NewMonsterPanel::NewMonsterPanel(const host::Ref<data::vo::NewMonsterVo>& vo,
                                  const host::Function& callback, bool isTitle)
     : _newMonsterVo(vo), _callback(callback), _isTitle(isTitle) {
-  mHold.hold(this);
   setAssetsScource("newMonster", {"newMonster"});
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 NewMonsterPanel::~NewMonsterPanel() = default;
@@ -46,7 +46,6 @@ const host::ClassInfo& NewMonsterPanel::staticClassInfo() {
 const host::ClassInfo& NewMonsterPanel::classInfo() const { return staticClassInfo(); }
 
 void NewMonsterPanel::assetsLoaded() {
-  host::Ref<host::Object> self = mHold.release();  // the popup layer holds it from now
   host::Ref<tovan::engine::sym::Sym> sym = _symAssetManager->getSym("newMonster");
   auto skin = sym ? sym->createSprite("spr_new_monster_panel") : nullptr;
   if (!skin) {
@@ -111,7 +110,6 @@ void NewMonsterPanel::onTouch(engine::events::TouchEvent* e) {
 }
 
 void NewMonsterPanel::dispose() {
-  host::Ref<host::Object> self = mHold.release();  // let go last
   if (monsterMc) {
     if (auto* juggler = engine::core::Engine::currentJuggler()) juggler->remove(monsterMc);
   }

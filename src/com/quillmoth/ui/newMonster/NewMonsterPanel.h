@@ -46,7 +46,6 @@ class NewMonsterPanel : public BaseView {
 
  private:
   void addWalk();
-  game::LoadingHold mHold;
 };
 
 }  // namespace com::quillmoth::ui::newMonster

@@ -24,16 +24,10 @@ using tovan::util::LSOManager;
 
 SettingPanel::SettingPanel() {
   setAssetsScource("setting", {"setting"});
-  _selfWhileLoading = host::Ref<BaseView>(this);
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 SettingPanel::~SettingPanel() = default;
-
-void SettingPanel::dispose() {
-  // Released last, on the way out: it may be the popup's last reference.
-  host::Ref<BaseView> self = std::move(_selfWhileLoading);
-  BaseView::dispose();
-}
 
 const host::ClassInfo& SettingPanel::staticClassInfo() {
   static const host::ClassInfo info("com.quillmoth.ui.setting::SettingPanel",
@@ -43,7 +37,6 @@ const host::ClassInfo& SettingPanel::staticClassInfo() {
 const host::ClassInfo& SettingPanel::classInfo() const { return staticClassInfo(); }
 
 void SettingPanel::assetsLoaded() {
-  host::Ref<BaseView> self = std::move(_selfWhileLoading);  // the popup layer holds it from now
   host::Ref<tovan::engine::sym::Sym> sym = _symAssetManager->getSym("setting");
   if (!sym) return;
   sprite = sym->createSprite("spr_setting_panel");

@@ -26,16 +26,10 @@ class SettingPanel : public BaseView {
 
   void assetsLoaded() override;
   void onTouch(engine::events::TouchEvent* e);
-  void dispose() override;
 
   host::Ref<tovan::engine::sym::display::SymSprite> sprite;
   // Frame 0: sound on; frame 1: sound off.
   host::Ref<tovan::engine::sym::display::SymMovieClip> _soundBtn;
-
- private:
-  // Made and forgotten by its caller: the popup holds itself until its package is in (then
-  // the popup layer holds it).
-  host::Ref<BaseView> _selfWhileLoading;
 };
 
 }  // namespace com::quillmoth::ui::setting

@@ -19,7 +19,6 @@
 #include "engine/events/TouchEvent.h"
 #include "engine/events/TouchPhase.h"
 #include "host/core/ClassInfo.h"
-#include "host/core/Trace.h"
 #include "tovan/engine/sym/Sym.h"
 #include "tovan/engine/sym/display/SymImage.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
@@ -78,7 +77,7 @@ void TaskPopup::resetForTests() {
 
 TaskPopup::TaskPopup() {
   setAssetsScource(kTaskPopupPackage, {kTaskPopupPackage});
-  _selfWhileLoading = Ref<BaseView>(this);
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 TaskPopup::~TaskPopup() = default;
@@ -91,14 +90,7 @@ const host::ClassInfo& TaskPopup::staticClassInfo() {
 
 const host::ClassInfo& TaskPopup::classInfo() const { return staticClassInfo(); }
 
-void TaskPopup::dispose() {
-  // Released last, on the way out: it may be the popup's last reference.
-  Ref<BaseView> self = std::move(_selfWhileLoading);
-  BaseView::dispose();
-}
-
 void TaskPopup::assetsLoaded() {
-  Ref<BaseView> self = std::move(_selfWhileLoading);  // the popup layer holds it from now
   _sym = _symAssetManager ? _symAssetManager->getSym(kTaskPopupPackage) : nullptr;
   if (!_sym) {
     utils::Logger::error({Value("TaskPopup: package task is not loaded")});
@@ -126,9 +118,7 @@ void TaskPopup::showTask() {
   if (!dm.taskGetFormationHM) return;
   const Ref<host::Array> keys = dm.taskGetFormationHM->getKeys();
   passNum = tovan::util::LSOManager::get("pass").toInt32();
-  std::string listed;
-  for (uint32_t i = 0; i < keys->length(); ++i) listed += (i ? "," : "") + keys->at(i).toString();
-  host::traceLine("可领取的任务。。。。。。。。。。。" + listed);
+  utils::Logger::log({Value("可领取的任务。。。。。。。。。。。"), Value(keys)});
 
   // The rows share out copies of the counters; the player's own stay as they are.
   const Ref<HashMap> soldiers = dm.solderFormationHM, skills = dm.skillFormationHM,
@@ -161,7 +151,7 @@ void TaskPopup::onTouch(engine::events::TouchEvent* e) {
   if (image->name() == "_btnHome") {
     DataMgr& dm = DataMgr::get();
     {
-      PlayerStore::Batch batch(dm.store());
+      PlayerStore::Batch batch(dm.store(), "closeTasks");
       dm.setTaskNum(dm.taskNum() - newTaskNum());
       setNewTaskNum(0);
       batch.commit();
@@ -188,7 +178,7 @@ void TaskPopup::claim(SymImage& button) {
   const bool completed = held->getValue(task->id).toInt32() == 1;
   PlayerStore& store = dm.store();
   {
-    PlayerStore::Batch batch(store);
+    PlayerStore::Batch batch(store, "claimTask");
     dm.setTaskNum(dm.taskNum() - 1);
     held->remove(task->id);
     store.put("taskGetFormation", Value(held));

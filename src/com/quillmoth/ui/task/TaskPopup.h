@@ -45,7 +45,6 @@ class TaskPopup : public BaseView {
   // One row per held task, 150 apart, in the task map's order.
   virtual void showTask();
   void onTouch(engine::events::TouchEvent* e);
-  void dispose() override;
 
   // The count of new tasks; the setter keeps it at 0 or more and saves "newTaskNum".
   static int32_t newTaskNum();
@@ -62,9 +61,6 @@ class TaskPopup : public BaseView {
 
  private:
   void claim(tovan::engine::sym::display::SymImage& button);
-  // Made and forgotten by its caller: the popup holds itself until its package is in (then
-  // the popup layer holds it).
-  host::Ref<BaseView> _selfWhileLoading;
 };
 
 }  // namespace com::quillmoth::ui::task

@@ -18,7 +18,6 @@
 #include "engine/text/TextField.h"
 #include "extend/PixelMaskDisplayObject.h"
 #include "host/core/ClassInfo.h"
-#include "host/core/Trace.h"
 #include "tovan/engine/display/ScrollContainer.h"
 #include "tovan/engine/sym/Sym.h"
 #include "tovan/engine/sym/display/SymImage.h"
@@ -39,7 +38,7 @@ constexpr const char* kTujianPopupPackage = "tujianPopup";
 
 TujianPopup::TujianPopup() {
   setAssetsScource(kTujianPopupPackage, {kTujianPopupPackage});
-  _selfWhileLoading = Ref<BaseView>(this);
+  holdWhileLoading();  // made and forgotten by its caller
 }
 
 TujianPopup::~TujianPopup() = default;
@@ -52,18 +51,11 @@ const host::ClassInfo& TujianPopup::staticClassInfo() {
 
 const host::ClassInfo& TujianPopup::classInfo() const { return staticClassInfo(); }
 
-void TujianPopup::dispose() {
-  // Released last, on the way out: it may be the popup's last reference.
-  Ref<BaseView> self = std::move(_selfWhileLoading);
-  BaseView::dispose();
-}
-
 int32_t TujianPopup::sortScores(const NewMonsterVo& x, const NewMonsterVo& y) {
   return x.levelid > y.levelid ? 1 : x.levelid < y.levelid ? -1 : 0;
 }
 
 void TujianPopup::assetsLoaded() {
-  Ref<BaseView> self = std::move(_selfWhileLoading);  // the popup layer holds it from now
   auto sym = _symAssetManager ? _symAssetManager->getSym(kTujianPopupPackage) : nullptr;
   Ref<SymSprite> skin = sym ? sym->createSprite("spr_tujian") : nullptr;
   if (!skin) {
@@ -135,7 +127,7 @@ void TujianPopup::onTouch(engine::events::TouchEvent* e) {
     components::sound::SoundManager::get()->playSound("button", 1, 1, 0);
     removeFromParent(true);
   } else if (image->name() == "_itemImg") {
-    host::traceLine("=================");
+    utils::Logger::log({host::Value("=================")});
     // The entry is the nearest one above the image, however deep the image sits.
     for (DisplayObject* up = image->parent(); up; up = up->parent()) {
       if (auto* entry = dynamic_cast<TujianItem*>(up)) {

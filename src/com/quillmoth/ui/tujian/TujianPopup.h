@@ -38,7 +38,6 @@ class TujianPopup : public BaseView {
   // The grid of entries and the progress.
   virtual void showItem();
   void onTouch(engine::events::TouchEvent* e);
-  void dispose() override;
 
   // Ascending by introducing level: 1, -1 or 0.
   static int32_t sortScores(const data::vo::NewMonsterVo& x, const data::vo::NewMonsterVo& y);
@@ -47,11 +46,6 @@ class TujianPopup : public BaseView {
   // Its horizontal scale is the share of kinds unlocked.
   host::Ref<tovan::engine::sym::display::SymImage> _progressMaskImg;
   host::Ref<tovan::engine::display::ScrollContainer> scrollPanel;
-
- private:
-  // Made and forgotten by its caller: the popup holds itself until its package is in (then
-  // the popup layer holds it).
-  host::Ref<BaseView> _selfWhileLoading;
 };
 
 }  // namespace com::quillmoth::ui::tujian

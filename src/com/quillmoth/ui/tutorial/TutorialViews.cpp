@@ -8,6 +8,7 @@
 #include "com/quillmoth/data/vo/SoliderVo.h"
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/LoadingMgr.h"
+#include "com/quillmoth/manager/PlayerStore.h"
 #include "com/quillmoth/manager/SceneMgr.h"
 #include "com/quillmoth/ui/common/BulletImage.h"
 #include "com/quillmoth/ui/common/EnemyUnit.h"
@@ -35,7 +36,6 @@
 #include "tovan/engine/sym/display/SymImage.h"
 #include "tovan/engine/sym/display/SymMovieClip.h"
 #include "tovan/engine/sym/display/SymSprite.h"
-#include "tovan/util/LSOManager.h"
 
 namespace com::quillmoth::ui::tutorial {
 
@@ -296,7 +296,10 @@ void TutorialViews::updateTalk() {
   }
   if (_talkStep >= LAST_STEP) {
     manager::SceneMgr::get()->changeScene(manager::SceneMgr::SC_CHAPTER, true);
-    tovan::util::LSOManager::put(host::Value(std::string(kDoneKey)), host::Value(true));
+    manager::PlayerStore& store = manager::DataMgr::get().store();
+    manager::PlayerStore::Batch batch(store, "finishTutorial");
+    store.put(kDoneKey, host::Value(true));
+    batch.commit();
     return;
   }
   if (_roleTxt) _roleTxt->setText(talkTexts()[_talkStep - 1]);
