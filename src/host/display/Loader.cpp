@@ -76,9 +76,7 @@ void Loader::finish(const std::vector<uint8_t>& bytes) {
                                    "Cannot decode the image: " + image.error, kDecodeErrorId));
     return;
   }
-  auto bitmapData = make<BitmapData>(image.width, image.height, true, 0);
-  std::span<uint32_t> pixels = bitmapData->pixels();
-  std::copy(image.argb.begin(), image.argb.end(), pixels.begin());
+  auto bitmapData = make<BitmapData>(image.width, image.height, std::move(image.argb));
   unload();
   mContent = make<Bitmap>(bitmapData);
   addChild(mContent);
