@@ -223,8 +223,10 @@ DecodedImage decodeImageOnce(std::span<const std::uint8_t> bytes, const ImageLim
 DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
   static utils::DecodeMemo<DecodedImage> memo;
   if (!utils::decodeMemoOn()) return decodeImageOnce(bytes, limits);
-  const std::string settings =
-      std::to_string(limits.maxSide) + "/" + std::to_string(limits.maxPixels);
+  // The time budget belongs to the settings: a decode that ran out of it fails.
+  const std::string settings = std::to_string(limits.maxSide) + "/" +
+                               std::to_string(limits.maxPixels) + "/" +
+                               std::to_string(limits.maxMillis);
   if (const DecodedImage* kept = memo.find(bytes, settings)) return *kept;
   DecodedImage image = decodeImageOnce(bytes, limits);
   if (image.ok()) memo.keep(bytes, settings, image);
