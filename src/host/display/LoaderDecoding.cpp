@@ -14,6 +14,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "host/runtime/StartTimes.h"
 #include "host/utils/DecodeMemo.h"
 
 namespace host::display {
@@ -221,6 +222,8 @@ DecodedImage decodeImageOnce(std::span<const std::uint8_t> bytes, const ImageLim
 }  // namespace
 
 DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  const runtime::StartStep step(
+      "decode", runtime::startTimesOn() ? std::to_string(bytes.size()) + " bytes" : "");
   static utils::DecodeMemo<DecodedImage> memo;
   if (!utils::decodeMemoOn()) return decodeImageOnce(bytes, limits);
   // The time budget belongs to the settings: a decode that ran out of it fails.

@@ -1,4 +1,5 @@
 #include "host/text/FontFace.h"
+#include "host/runtime/StartTimes.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -33,6 +34,7 @@ FontFace* FontFace::embedded() {
   Holder& h = holder();
   if (!h.tried) {
     h.tried = true;
+    const runtime::StartStep step("font", "embedded");
     FT_Library library = nullptr;
     if (FT_Init_FreeType(&library) != 0) return nullptr;
     for (const char* const* file = kFontFiles; *file; ++file) {

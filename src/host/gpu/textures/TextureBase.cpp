@@ -6,6 +6,7 @@
 #include "host/core/RuntimeErrors.h"
 #include "host/display/BitmapData.h"
 #include "host/gpu/GpuErrors.h"
+#include "host/runtime/StartTimes.h"
 
 namespace host::gpu::textures {
 
@@ -43,6 +44,8 @@ void TextureBase::uploadPaddedBitmap(const display::BitmapData& source) {
 }
 
 void TextureBase::upload(const display::BitmapData& source, int level, int w, int h) {
+  const runtime::StartStep step(
+      "upload", runtime::startTimesOn() ? std::to_string(w) + "x" + std::to_string(h) : "");
   // Textures made from bitmaps hold premultiplied colours. Atlases are mostly fully clear or
   // fully opaque pixels, which need no arithmetic; (t + 1 + (t >> 8)) >> 8 equals t / 255 for
   // every t a channel times an alpha (plus the rounding half) can reach.
