@@ -7,7 +7,11 @@
 // median, 99th percentile and worst (wall time and CPU time of the process, the rasterizer's
 // threads included, on the software rasterizer; CPU time of this thread on the null device), the
 // heap allocations per frame, and the same scene held on its pause panel (drawn and animated, no
-// step) measured in the same run.
+// step) measured in the same run. Warm frames (after the first 120 of play) are reported apart:
+// the worst against the median, and their allocations split between frames in which a display
+// object the battle makes appears (a bullet, an enemy, a missile, a hit or skill effect; found
+// by comparing the scene's display tree before and after the frame) and frames in which none
+// does, which should allocate nothing.
 //
 //   battle [FRAMES]      frames of play measured after the first wave shows (default 3000)
 //   BATTLE_ONLY=gpu or BATTLE_ONLY=cpu plays one of the two alone.
@@ -17,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +60,8 @@ using com::quillmoth::manager::SceneMgr;
 using com::quillmoth::ui::game::GameSingle_a;
 
 constexpr int kLevel = 104;
+// Frames of play before the warm ones: first-time paths (a clip's first frame, a first sound).
+constexpr size_t kWarmUp = 120;
 
 // Talks and new-monster cards close at once; the result is only noted.
 class QuietPanels : public com::quillmoth::ui::game::BattlePanels {
@@ -100,12 +107,23 @@ double wallMs() {
 // threads draw; of this thread on the null device) and heap allocations.
 struct FrameRecord {
   std::vector<double> wall, cpu, allocations;
+  std::vector<bool> created;  // a new display object appeared in the scene during the frame
   void reserve(size_t n) {
     wall.reserve(n);
     cpu.reserve(n);
     allocations.reserve(n);
+    created.reserve(n);
   }
 };
+
+// Every display object under the container, the container included.
+void collect(engine::display::DisplayObject* object,
+             std::set<const engine::display::DisplayObject*>& into) {
+  into.insert(object);
+  if (auto* container = dynamic_cast<engine::display::DisplayObjectContainer*>(object))
+    for (int i = 0; i < container->numChildren(); ++i)
+      collect(container->getChildAt(i).get(), into);
+}
 
 struct BattleRun {
   FrameRecord play, paused;
@@ -175,7 +193,10 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
   // On the software rasterizer the frame ends when the rasterizer has drawn it, and its threads'
   // CPU time counts; on the null device this thread's alone.
   const clockid_t cpuClock = drawn ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID;
-  const auto timed = [&driver, &game, drawn, cpuClock](FrameRecord& into) {
+  // The scene's display objects after the last frame, taken outside the measured time.
+  std::set<const engine::display::DisplayObject*> before, after;
+  collect(scene, before);
+  const auto timed = [&driver, &game, drawn, cpuClock, &before, &after, scene](FrameRecord& into) {
     const uint64_t allocationsBefore = bench::heapAllocations();
     const double cpuBefore = clockMs(cpuClock), wallBefore = wallMs();
     driver->runFrame();
@@ -185,6 +206,12 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
     into.wall.push_back(wallMs() - wallBefore);
     into.cpu.push_back(clockMs(cpuClock) - cpuBefore);
     into.allocations.push_back(double(bench::heapAllocations() - allocationsBefore));
+    after.clear();
+    collect(scene, after);
+    bool created = false;
+    for (const auto* object : after) created = created || !before.count(object);
+    into.created.push_back(created);
+    before.swap(after);
   };
   uint32_t bulletId = 1;
   for (int frame = 0; frame < frames && !panels->ended; ++frame) {
@@ -247,6 +274,27 @@ void report(const char* mode, const BattleRun& run, bool drawn) {
       "  allocations per frame  mean %.1f  median %.0f  p99 %.0f  worst %.0f; paused mean %.1f\n",
       mean(run.play.allocations), allocations.median, allocations.p99, allocations.worst,
       mean(run.paused.allocations));
+  // Warm frames: after the first kWarmUp of play.
+  std::vector<double> warmWall, warmCpu, quietAllocations, makingAllocations;
+  size_t quietAllocating = 0;
+  for (size_t i = kWarmUp; i < run.play.wall.size(); ++i) {
+    warmWall.push_back(run.play.wall[i]);
+    warmCpu.push_back(run.play.cpu[i]);
+    (run.play.created[i] ? makingAllocations : quietAllocations).push_back(run.play.allocations[i]);
+    if (!run.play.created[i] && run.play.allocations[i] > 0) ++quietAllocating;
+  }
+  const Figures warm = figures(drawn ? warmWall : warmCpu);
+  std::printf(
+      "  warm frames (after %zu)  %s ms median %.3f  p99 %.3f  worst %.3f: p99 %.2fx, worst "
+      "%.1fx the median\n",
+      kWarmUp, drawn ? "wall" : "CPU", warm.median, warm.p99, warm.worst, warm.p99 / warm.median,
+      warm.worst / warm.median);
+  const Figures quiet = figures(quietAllocations), making = figures(makingAllocations);
+  std::printf(
+      "  warm allocations: %zu frames making no display object, %zu of them allocating "
+      "(mean %.2f, worst %.0f); %zu frames making one (mean %.1f, median %.0f, worst %.0f)\n",
+      quietAllocations.size(), quietAllocating, mean(quietAllocations), quiet.worst,
+      makingAllocations.size(), mean(makingAllocations), making.median, making.worst);
   std::fflush(stdout);
 }
 

@@ -22,7 +22,9 @@ using engine::textures::RenderTexture;
 using host::Ref;
 
 PixelMaskDisplayObject::PixelMaskDisplayObject(double scaleFactor, bool isAnimated)
-    : mScaleFactor(scaleFactor), mIsAnimated(isAnimated) {
+    : mScaleFactor(scaleFactor),
+      mIsAnimated(isAnimated),
+      mDrawBlock(this, &PixelMaskDisplayObject::drawRenderTextures) {
   // The content times the mask's alpha, or times one minus it.
   BlendMode::register_(MASK_MODE_NORMAL, "zero", "sourceAlpha", true);
   BlendMode::register_(MASK_MODE_INVERTED, "zero", "oneMinusSourceAlpha", true);
@@ -121,9 +123,7 @@ void PixelMaskDisplayObject::render(engine::core::RenderSupport& support, double
     } else {
       Ref<PixelMaskDisplayObject> self(this);
       mMaskRenderTexture->draw(mMask.get());
-      mRenderTexture->drawBundled(host::Function([weak = host::Weak<PixelMaskDisplayObject>(this)] {
-        if (PixelMaskDisplayObject* mask = weak.get()) mask->drawRenderTextures();
-      }));
+      mRenderTexture->drawBundled(mDrawBlock);
       if (mImage) mImage->render(support, parentAlpha);
       mMaskRendered = true;
     }

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/display/DisplayObjectContainer.h"
+#include "host/core/Function.h"
 
 namespace engine::display {
 class Image;
@@ -73,6 +74,8 @@ class PixelMaskDisplayObject : public engine::display::DisplayObjectContainer {
   bool mIsAnimated;
   bool mMaskRendered = false;
   host::Weak<host::events::EventDispatcher> mSurface;
+  // drawRenderTextures, made once: a frame draws every masked object without allocating.
+  host::Function mDrawBlock;
 };
 
 }  // namespace extend

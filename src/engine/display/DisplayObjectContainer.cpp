@@ -223,11 +223,30 @@ void DisplayObjectContainer::swapChildrenAt(int index1, int index2) {
 
 void DisplayObjectContainer::sortChildren(
     const std::function<double(DisplayObject*, DisplayObject*)>& compareFunction) {
-  // Sorted on a copy: a comparison that throws leaves the list as it was.
-  std::vector<Ref<DisplayObject>> sorted = mChildren;
-  std::vector<Ref<DisplayObject>> buffer(sorted.size());
+  // Sorted on a copy: a comparison that throws leaves the list as it was. A game sorts a layer
+  // every frame, so the copy and the merge buffer are kept for the next sort (emptied, so they
+  // hold no child); a sort inside a comparison uses vectors of its own.
+  static std::vector<Ref<DisplayObject>> sKeptSorted, sKeptBuffer;
+  static bool sInUse = false;
+  std::vector<Ref<DisplayObject>> ownSorted, ownBuffer;
+  const bool kept = !sInUse;
+  std::vector<Ref<DisplayObject>>& sorted = kept ? sKeptSorted : ownSorted;
+  std::vector<Ref<DisplayObject>>& buffer = kept ? sKeptBuffer : ownBuffer;
+  sInUse = true;
+  struct Release {
+    std::vector<Ref<DisplayObject>>& sorted;
+    std::vector<Ref<DisplayObject>>& buffer;
+    bool kept;
+    ~Release() {
+      sorted.clear();
+      buffer.clear();
+      if (kept) sInUse = false;
+    }
+  } release{sorted, buffer, kept};
+  sorted.assign(mChildren.begin(), mChildren.end());
+  buffer.resize(sorted.size());
   mergeSort(sorted, compareFunction, 0, sorted.size(), buffer);
-  mChildren = std::move(sorted);
+  mChildren.swap(sorted);
 }
 
 bool DisplayObjectContainer::contains(const Ref<DisplayObject>& child) const {

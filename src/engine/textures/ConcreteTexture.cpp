@@ -128,12 +128,21 @@ void ConcreteTexture::uploadBitmap(const Ref<host::display::Bitmap>& bitmap) {
 void ConcreteTexture::uploadBitmapData(const Ref<BitmapData>& dataArg) {
   Ref<BitmapData> data = host::notNull(dataArg);
   Ref<BitmapData> padded;
-  if (data->width() != mWidth || data->height() != mHeight) {
+  const bool sized = data->width() == mWidth && data->height() == mHeight;
+  auto* texture = dynamic_cast<host::gpu::textures::Texture*>(mBase.get());
+  if (!sized && mBase && !(texture && mMipMapping)) {
+    // The bitmap goes up into the corner of the larger texture as it is; only mip levels,
+    // drawn from the padded whole, need a padded copy.
+    mBase->uploadPaddedBitmap(*data);
+    mDataUploaded = true;
+    return;
+  }
+  if (!sized) {
     padded = host::make<BitmapData>(mWidth, mHeight, true, 0);
     padded->copyPixels(data, data->rect(), host::geom::Point(0, 0));
     data = padded;
   }
-  if (auto* texture = dynamic_cast<host::gpu::textures::Texture*>(mBase.get())) {
+  if (texture) {
     texture->uploadFromBitmapData(data, 0);
     if (mMipMapping && data->width() > 1 && data->height() > 1) {
       int width = data->width() >> 1;

@@ -128,7 +128,9 @@ void RenderTexture::draw(display::DisplayObject* object, const Matrix* matrix, d
     render(*object, matrix, alpha);
   } else {
     Ref<display::DisplayObject> held(object);
-    renderBundled([&] { render(*held, matrix, alpha); }, antiAliasing);
+    // Handed on by reference alone, small enough that the block needs no heap.
+    const auto block = [&] { render(*held, matrix, alpha); };
+    renderBundled([&block] { block(); }, antiAliasing);
   }
 }
 

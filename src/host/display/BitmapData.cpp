@@ -45,12 +45,26 @@ const ClassInfo& BitmapData::staticClassInfo() {
 
 const ClassInfo& BitmapData::classInfo() const { return staticClassInfo(); }
 
+namespace {
+void checkSize(int width, int height) {
+  if (width < 1 || height < 1 || width > BitmapData::kMaxSide || height > BitmapData::kMaxSide ||
+      int64_t(width) * height > BitmapData::kMaxPixels)
+    throw ArgumentError(kInvalidBitmapData, kInvalidBitmapDataId);
+}
+}  // namespace
+
 BitmapData::BitmapData(int width, int height, bool transparent, uint32_t fillColor)
     : width_(width), height_(height), transparent_(transparent) {
-  if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide ||
-      int64_t(width) * height > kMaxPixels)
-    throw ArgumentError(kInvalidBitmapData, kInvalidBitmapDataId);
+  checkSize(width, height);
   pixels_.assign(size_t(width) * size_t(height), transparent ? fillColor : fillColor | 0xFF000000u);
+}
+
+BitmapData::BitmapData(int width, int height, std::vector<uint32_t>&& pixels)
+    : width_(width), height_(height), transparent_(true) {
+  checkSize(width, height);
+  if (pixels.size() != size_t(width) * size_t(height))
+    throw ArgumentError(kInvalidBitmapData, kInvalidBitmapDataId);
+  pixels_ = std::move(pixels);
 }
 
 void BitmapData::checkAlive() const {

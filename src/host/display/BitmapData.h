@@ -43,6 +43,10 @@ class BitmapData : public Object {
 
   // Throws ArgumentError "Invalid BitmapData." for a size below 1 or above the limits.
   BitmapData(int width, int height, bool transparent = true, uint32_t fillColor = 0xFFFFFFFF);
+  // internal: a transparent bitmap that takes over decoded pixels (row-major ARGB, width *
+  // height of them) instead of filling new ones; the same errors as above, and for a pixel
+  // count that does not match the size.
+  BitmapData(int width, int height, std::vector<uint32_t>&& pixels);
 
   int width() const;
   int height() const;

@@ -12,6 +12,7 @@
 
 #include "host/display/Bitmap.h"
 #include "host/display/DisplayObjectContainer.h"
+#include "host/display/LoaderDecoding.h"
 #include "host/events/EventDispatcher.h"
 #include "host/system/LoaderContext.h"
 #include "host/utils/ByteArray.h"
@@ -85,7 +86,7 @@ class Loader : public DisplayObjectContainer {
   void unload();
 
  private:
-  void finish(const std::vector<uint8_t>& bytes);
+  void finish(uint32_t size, DecodedImage image);
 
   Ref<LoaderInfo> mContentLoaderInfo;
   Ref<DisplayObject> mContent;

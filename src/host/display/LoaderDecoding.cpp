@@ -14,6 +14,7 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
+#include "host/runtime/StartTimes.h"
 #include "host/utils/DecodeMemo.h"
 
 namespace host::display {
@@ -221,10 +222,14 @@ DecodedImage decodeImageOnce(std::span<const std::uint8_t> bytes, const ImageLim
 }  // namespace
 
 DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  const runtime::StartStep step(
+      "decode", runtime::startTimesOn() ? std::to_string(bytes.size()) + " bytes" : "");
   static utils::DecodeMemo<DecodedImage> memo;
   if (!utils::decodeMemoOn()) return decodeImageOnce(bytes, limits);
-  const std::string settings =
-      std::to_string(limits.maxSide) + "/" + std::to_string(limits.maxPixels);
+  // The time budget belongs to the settings: a decode that ran out of it fails.
+  const std::string settings = std::to_string(limits.maxSide) + "/" +
+                               std::to_string(limits.maxPixels) + "/" +
+                               std::to_string(limits.maxMillis);
   if (const DecodedImage* kept = memo.find(bytes, settings)) return *kept;
   DecodedImage image = decodeImageOnce(bytes, limits);
   if (image.ok()) memo.keep(bytes, settings, image);

@@ -1,4 +1,5 @@
 #include "host/gpu/EglHeadless.h"
+#include "host/runtime/StartTimes.h"
 
 #include <EGL/eglext.h>
 
@@ -59,7 +60,10 @@ std::string eglFailure(const char* what) {
 
 std::shared_ptr<EglHeadless> EglHeadless::shared() {
   auto& slot = sharedSlot();
-  if (!slot) slot.reset(new EglHeadless());
+  if (!slot) {
+    const runtime::StartStep step("display", "EGL");
+    slot.reset(new EglHeadless());
+  }
   return slot;
 }
 

@@ -160,6 +160,7 @@ void GlDevice::bindTarget() {
     glViewport(0, 0, backWidth_, backHeight_);
   } else {
     Texture& t = find(textures_, target_, "texture");
+    allocate(t);
     glBindFramebuffer(GL_FRAMEBUFFER, textureTarget_.get());
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture.get(), 0);
     glViewport(0, 0, t.width, t.height);
@@ -385,12 +386,23 @@ void GlDevice::setVertexBufferAt(int index, DeviceId buffer, int bufferOffset,
 DeviceId GlDevice::createTexture(int width, int height, int levels, bool) {
   activate();
   Texture t{GlObject::create(GlObject::Kind::Texture), width, height, levels, 0};
+  // Level 0 gets its storage with its first upload, which most textures have at once: storage
+  // given here would be cleared by the driver only to be written over.
   glBindTexture(GL_TEXTURE_2D, t.texture.get());
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
   check("createTexture");
   textures_.emplace(nextId_, std::move(t));
   return nextId_++;
+}
+
+// A texture drawn into or sampled before anything was uploaded reads clear, as the storage the
+// driver gives is.
+void GlDevice::allocate(Texture& t) {
+  if (t.allocated) return;
+  glBindTexture(GL_TEXTURE_2D, t.texture.get());
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               nullptr);
+  t.allocated = true;
 }
 
 void GlDevice::uploadTexture(DeviceId id, int level, int width, int height,
@@ -400,12 +412,31 @@ void GlDevice::uploadTexture(DeviceId id, int level, int width, int height,
   glBindTexture(GL_TEXTURE_2D, t.texture.get());
   glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                rgba.data());
+  noteUploaded(t, level, "uploadFromBitmapData");
+}
+
+void GlDevice::uploadTextureCorner(DeviceId id, int levelWidth, int levelHeight, int width,
+                                   int height, std::span<const uint8_t> rgba) {
+  activate();
+  Texture& t = find(textures_, id, "texture");
+  // Storage kept from before holds its old pixels: the whole level is written then.
+  if (t.allocated)
+    return GpuDevice::uploadTextureCorner(id, levelWidth, levelHeight, width, height, rgba);
+  // Fresh storage reads clear; only the corner is written.
+  allocate(t);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, std::min(width, levelWidth),
+                  std::min(height, levelHeight), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  noteUploaded(t, 0, "uploadFromBitmapData");
+}
+
+void GlDevice::noteUploaded(Texture& t, int level, const char* what) {
   t.uploaded |= 1u << level;
+  if (level == 0) t.allocated = true;
   // Sampling with mip maps reads the levels uploaded so far without a gap.
   int top = 0;
   while (top + 1 < t.levels && (t.uploaded & (1u << (top + 1)))) ++top;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, top);
-  check("uploadFromBitmapData");
+  check(what);
 }
 
 void GlDevice::setTextureAt(int sampler, DeviceId texture) {
@@ -465,8 +496,9 @@ void GlDevice::drawTriangles(DeviceId indexBuffer, int firstIndex, int numTriang
   for (size_t u = 0; u < p.info.units.size(); ++u) {
     const GasmTextureUnit& unit = p.info.units[u];
     glActiveTexture(GLenum(GL_TEXTURE0 + u));
-    glBindTexture(GL_TEXTURE_2D,
-                  find(textures_, textureAt_[size_t(unit.sampler)], "texture").texture.get());
+    Texture& t = find(textures_, textureAt_[size_t(unit.sampler)], "texture");
+    allocate(t);
+    glBindTexture(GL_TEXTURE_2D, t.texture.get());
     glBindSampler(GLuint(u), sampler(unit.state));
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, find(buffers_, indexBuffer, "index buffer").buffer.get());

@@ -59,6 +59,8 @@ class GlDevice final : public GpuDevice {
   DeviceId createTexture(int width, int height, int levels, bool renderTarget) override;
   void uploadTexture(DeviceId texture, int level, int width, int height,
                      std::span<const uint8_t> rgba) override;
+  void uploadTextureCorner(DeviceId texture, int levelWidth, int levelHeight, int width, int height,
+                           std::span<const uint8_t> rgba) override;
   void setTextureAt(int sampler, DeviceId texture) override;
 
   void drawTriangles(DeviceId indexBuffer, int firstIndex, int numTriangles) override;
@@ -78,7 +80,8 @@ class GlDevice final : public GpuDevice {
   struct Texture {
     GlObject texture;
     int width = 0, height = 0, levels = 1;
-    uint32_t uploaded = 0;  // bit n: level n holds data
+    uint32_t uploaded = 0;   // bit n: level n holds data
+    bool allocated = false;  // level 0 has storage (given at its first upload, else at first use)
   };
   struct Attribute {
     DeviceId buffer = 0;
@@ -86,7 +89,9 @@ class GlDevice final : public GpuDevice {
     VertexFormat format = VertexFormat::Float4;
   };
 
-  void activate();  // makes the context current; re-applies state after another device
+  void activate();            // makes the context current; re-applies state after another device
+  void allocate(Texture& t);  // gives level 0 its storage once
+  void noteUploaded(Texture& t, int level, const char* what);
   void applyFixedState();
   void bindTarget();
   void applyScissor();

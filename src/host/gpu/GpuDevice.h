@@ -101,6 +101,11 @@ class GpuDevice {
   // rgba: width × height premultiplied RGBA8 pixels, top row first.
   virtual void uploadTexture(DeviceId texture, int level, int width, int height,
                              std::span<const uint8_t> rgba) = 0;
+  // Level 0 from a `width` × `height` block (rgba as above) in its top-left corner; the rest
+  // of the `levelWidth` × `levelHeight` level reads clear. This default pads the block out and
+  // uploads the whole level; a device that can clear the rest itself spares the padding.
+  virtual void uploadTextureCorner(DeviceId texture, int levelWidth, int levelHeight, int width,
+                                   int height, std::span<const uint8_t> rgba);
   virtual void setTextureAt(int sampler, DeviceId texture) = 0;  // 0: none
 
   virtual void drawTriangles(DeviceId indexBuffer, int firstIndex, int numTriangles) = 0;

@@ -46,6 +46,7 @@ class NullDevice : public GpuDevice {
 
   DeviceId createTexture(int, int, int, bool) override { return next_++; }
   void uploadTexture(DeviceId, int, int, int, std::span<const uint8_t>) override {}
+  void uploadTextureCorner(DeviceId, int, int, int, int, std::span<const uint8_t>) override {}
   void setTextureAt(int, DeviceId) override {}
 
   void drawTriangles(DeviceId, int, int) override {}

@@ -10,6 +10,7 @@
 #include "host/media/AudioOutput.h"
 #include "host/media/SoundChannel.h"
 #include "host/media/SoundTransform.h"
+#include "host/runtime/StartTimes.h"
 #include "host/utils/ByteArray.h"
 
 namespace host::media {
@@ -31,6 +32,8 @@ void Sound::loadCompressedDataFromByteArray(utils::ByteArray* bytes, uint32_t by
 }
 
 void Sound::loadCompressedData(std::span<const uint8_t> data) {
+  const runtime::StartStep step(
+      "sound", runtime::startTimesOn() ? std::to_string(data.size()) + " bytes" : "");
   AudioOutput& output = AudioOutput::instance();
   std::shared_ptr<const PcmData> decoded = output.decode(data);
   if (!decoded) throw runtime_errors::soundData(output.error());

@@ -6,12 +6,14 @@
 
 #include "host/events/ErrorEvent.h"
 #include "host/filesystem/ApplicationFolder.h"
+#include "host/runtime/StartTimes.h"
 
 namespace host::net {
 
 FileSource FileSource::read(std::string_view url) {
   FileSource source;
   const std::string text(url);
+  const runtime::StartStep step("read", text);
   std::optional<std::filesystem::path> path = filesystem::ApplicationFolder::resolve(url);
   if (!path) {
     source.outcome = Outcome::Refused;

@@ -18,6 +18,7 @@
 #include "host/core/Error.h"
 #include "host/core/Trace.h"
 #include "host/events/NetStatusEvent.h"
+#include "host/runtime/StartTimes.h"
 #include "host/utils/DroppedValues.h"
 #include "host/utils/ObjectEncoding.h"
 
@@ -131,6 +132,7 @@ struct SharedObject::Database {
 
 Ref<SharedObject> SharedObject::getLocal(std::string_view name, std::string_view localPath,
                                          bool /*secure*/) {
+  const runtime::StartStep step("store", name);
   const bool pathOk = localPath == "/" || (localPath.size() > 1 && localPath.front() == '/' &&
                                            validSegments(localPath.substr(1)));
   if (!validSegments(name) || !pathOk) {

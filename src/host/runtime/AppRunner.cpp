@@ -23,6 +23,7 @@
 #include "host/runtime/InputScript.h"
 #include "host/runtime/Quote.h"
 #include "host/runtime/StageDriver.h"
+#include "host/runtime/StartTimes.h"
 #include "host/runtime/Window.h"
 
 namespace host::runtime {
@@ -148,6 +149,7 @@ int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& 
   sFrameUnderWay = driver.frames() + 1;
   driver.run([&] {
     sFrameUnderWay = driver.frames() + 1;
+    if (startTimesOn()) startMark("frame", std::to_string(driver.frames()));
     if (sStopRequested || !driver.scriptFailure().empty()) return false;
     if (options.frames) return driver.frames() < *options.frames;
     if (!options.headless) return true;
@@ -182,6 +184,7 @@ int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& 
 
 int runApp(int argc, const char* const* argv, const AppContent& content, std::ostream& out,
            std::ostream& err, const OptionsCheck& check) {
+  startMark("main", "");
   const ParsedOptions parsed = parseAppOptions(argc, argv);
   if (parsed.options.help) {
     out << usageText();
@@ -245,6 +248,7 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
     std::unique_ptr<StageDriver> driver;
     if (!options.headless) {
       try {
+        const StartStep step("display", "window");
         driver = Window::open(kTitle);
         keepLibrariesLoaded();
       } catch (const NoDisplay& e) {
@@ -260,7 +264,10 @@ int runApp(int argc, const char* const* argv, const AppContent& content, std::os
         }
       }
     }
-    if (!driver) driver = std::make_unique<Headless>();
+    if (!driver) {
+      const StartStep step("display", "headless");
+      driver = std::make_unique<Headless>();
+    }
     ext::Services::install(settings.settings, Weak<display::Stage>(driver->stage()));
     if (!options.input.empty()) driver->setScript(std::move(script), true);
     StopSignals signals;

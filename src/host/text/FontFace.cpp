@@ -1,4 +1,5 @@
 #include "host/text/FontFace.h"
+#include "host/runtime/StartTimes.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -57,6 +58,7 @@ FontFace* FontFace::embedded() {
   Holder& h = holder();
   if (!h.tried) {
     h.tried = true;
+    const runtime::StartStep step("font", "embedded");
     for (const char* const* file = kFontFiles; *file && !h.face; ++file) h.face = load(*file);
   }
   return h.face.get();

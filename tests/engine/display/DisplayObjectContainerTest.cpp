@@ -271,6 +271,25 @@ TEST_F(DisplayObjectContainerTest, SortChildrenIsStable) {
   EXPECT_EQ(names(*box), (Log{"a1", "a2", "b2", "b1", "c1"}));
 }
 
+TEST_F(DisplayObjectContainerTest, SortChildrenInsideAComparisonAndKeepingNoChildAfterwards) {
+  auto outer = boxWithChildren({"b", "a"});
+  auto inner = boxWithChildren({"z", "y", "x"});
+  const auto byName = [](DisplayObject* a, DisplayObject* b) {
+    return a->name() < b->name() ? -1.0 : a->name() > b->name() ? 1.0 : 0.0;
+  };
+  // A comparison that sorts another container: both end sorted.
+  outer->sortChildren([&](DisplayObject* a, DisplayObject* b) {
+    inner->sortChildren(byName);
+    return byName(a, b);
+  });
+  EXPECT_EQ(names(*outer), (Log{"a", "b"}));
+  EXPECT_EQ(names(*inner), (Log{"x", "y", "z"}));
+  // A sorted child taken out and dropped is gone: nothing of the sort holds it.
+  host::Weak<DisplayObject> first(inner->getChildAt(0).get());
+  inner->removeChildAt(0, true);
+  EXPECT_EQ(first.get(), nullptr);
+}
+
 TEST_F(DisplayObjectContainerTest, Bounds) {
   auto box = host::make<Box>();
   box->setX(10);

@@ -5,6 +5,7 @@
 #include "host/core/Error.h"
 #include "host/events/ErrorEvent.h"
 #include "host/runtime/RunLoop.h"
+#include "host/utils/DecodeMemo.h"
 #include "support/ImageEncoding.h"
 
 namespace host::display {
@@ -120,6 +121,40 @@ TEST_F(LoaderTest, AbandonedAndReplacedLoads) {
   RunLoop::runFrame();
   EXPECT_EQ(log, (std::vector<std::string>{"init", "complete"}));
   EXPECT_TRUE(weak.expired());
+}
+
+// Without kept results the decoding runs on workers: the loads still end in the next frame, in
+// the order they were started, with the same pixels and errors, and an abandoned one says nothing.
+TEST_F(LoaderTest, DecodingOnWorkersEndsInTheSameFrameAndOrder) {
+  utils::setDecodeMemo(false);
+  struct Memo {
+    ~Memo() { utils::setDecodeMemo(true); }
+  } restore;
+  const std::vector<uint32_t> pixels = {0xFFFF0000, 0x8000FF00, 0x00000000, 0xFF0000FF};
+  std::vector<Ref<Loader>> loaders;
+  const testsupport::Bytes inputs[] = {
+      testsupport::encodePng(64, 64, std::vector<uint32_t>(4096, 0xFF102030)),
+      {'x'},
+      testsupport::encodePng(2, 2, pixels),
+      testsupport::encodePng(1, 1, {0xFF000000})};
+  for (size_t i = 0; i < std::size(inputs); ++i) {
+    auto loader = make<Loader>();
+    LoaderInfo& info = *loader->contentLoaderInfo();
+    info.addEventListener(LoaderInfo::COMPLETE,
+                          Function([this, i] { log.push_back("complete " + std::to_string(i)); }));
+    info.addEventListener(events::IOErrorEvent::IO_ERROR,
+                          Function([this, i] { log.push_back("ioError " + std::to_string(i)); }));
+    loader->loadBytes(bytes(inputs[i]));
+    loaders.push_back(loader);
+  }
+  loaders[3]->close();
+  EXPECT_TRUE(log.empty());
+  RunLoop::runFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"complete 0", "ioError 1", "complete 2"}));
+  const BitmapData& data = *refCast<Bitmap>(loaders[2]->content())->bitmapData();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(data.getPixel32(i % 2, i / 2), pixels[i]) << i;
+  RunLoop::runFrames(2);
+  EXPECT_EQ(log.size(), 3u);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "GasmBytes.h"
 #include "host/display/BitmapData.h"
@@ -155,6 +157,33 @@ TEST(GpuContextTest, BitmapTexturesHoldRoundedPremultipliedColours) {
   // 64 * 128 / 255 = 32.1 and 32 * 128 / 255 = 16.06 round down, 2 * 64 / 255 = 0.502 up.
   const uint32_t expected[] = {0xFF123456, 0xFF000000, 0xFF802010, 0xFF010101};
   for (int x = 0; x < 4; ++x) EXPECT_EQ(opaque->getPixel32(x, 0), expected[x]) << x;
+}
+
+TEST(GpuContextTest, ASmallerBitmapFillsTheCornerAndTheRestReadsClear) {
+  auto c = testsupport::makeGpuContext(4, 4);
+  c->setBlendFactors("one", "zero");
+  c->setProgram(textureProgram(*c, kNearestClampNoMip));
+  Quad all(*c, -1, 1, 1, -1);
+  const auto drawn = [&](const Ref<textures::Texture>& texture) {
+    c->clear(0, 0, 1, 1);
+    c->setTextureAt(0, texture);
+    all.draw(*c);
+    return readBack(*c);
+  };
+  // Sampled before anything was uploaded, a texture reads clear.
+  Ref<textures::Texture> texture = c->createTexture(4, 4, "bgra", false);
+  EXPECT_EQ(drawn(texture)->getPixel32(3, 3), 0u);
+
+  // A 3x2 bitmap into a fresh texture, and over a level that held other pixels: the rest of
+  // the level reads clear in both.
+  texture->uploadFromBitmapData(make<BitmapData>(4, 4, false, 0xFF00FF00));
+  for (const Ref<textures::Texture>& into : {c->createTexture(4, 4, "bgra", false), texture}) {
+    into->uploadPaddedBitmap(*make<BitmapData>(3, 2, false, 0xFFFF0000));
+    auto pixels = drawn(into);
+    for (const auto& [x, y, colour] : std::vector<std::tuple<int, int, uint32_t>>{
+             {0, 0, 0xFFFF0000}, {2, 1, 0xFFFF0000}, {3, 0, 0}, {0, 2, 0}, {3, 3, 0}})
+      EXPECT_EQ(pixels->getPixel32(x, y), colour) << x << "," << y;
+  }
 }
 
 TEST(GpuContextTest, RenderToTextureKeepsTheImageUpright) {

@@ -1,10 +1,12 @@
 #include "host/gpu/textures/TextureBase.h"
 
-#include <vector>
+#include <algorithm>
+#include <memory>
 
 #include "host/core/RuntimeErrors.h"
 #include "host/display/BitmapData.h"
 #include "host/gpu/GpuErrors.h"
+#include "host/runtime/StartTimes.h"
 
 namespace host::gpu::textures {
 
@@ -27,26 +29,40 @@ TextureBase::TextureBase(GpuContext* context, DeviceId id, int width, int height
 void TextureBase::dispose() { resource_.dispose(); }
 
 void TextureBase::uploadBitmapLevel(const display::BitmapData& source, int level) {
-  GpuDevice& device = resource_.device();
+  resource_.device();
   const int w = std::max(1, width_ >> level), h = std::max(1, height_ >> level);
   if (source.width() < w || source.height() < h)
     throw gpu_errors::invalidTextureData(
         "a " + std::to_string(source.width()) + "x" + std::to_string(source.height()) +
         " bitmap cannot fill a " + std::to_string(w) + "x" + std::to_string(h) + " level");
+  upload(source, level, w, h);
+}
+
+void TextureBase::uploadPaddedBitmap(const display::BitmapData& source) {
+  resource_.device();
+  upload(source, 0, width_, height_);
+}
+
+void TextureBase::upload(const display::BitmapData& source, int level, int w, int h) {
+  const runtime::StartStep step(
+      "upload", runtime::startTimesOn() ? std::to_string(w) + "x" + std::to_string(h) : "");
   // Textures made from bitmaps hold premultiplied colours. Atlases are mostly fully clear or
   // fully opaque pixels, which need no arithmetic; (t + 1 + (t >> 8)) >> 8 equals t / 255 for
   // every t a channel times an alpha (plus the rounding half) can reach.
   const std::span<const uint32_t> argb = source.pixels();
   const size_t stride = size_t(source.width());
-  std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
-  uint8_t* out = rgba.data();
+  const int fromWidth = std::min(w, source.width()), fromHeight = std::min(h, source.height());
+  // Every byte is written below, so the buffer is not cleared first.
+  const size_t size = size_t(fromWidth) * size_t(fromHeight) * 4;
+  const std::unique_ptr<uint8_t[]> rgba(new uint8_t[size]);
+  uint8_t* out = rgba.get();
   const auto scaled = [](uint32_t channel, uint32_t a) {
     const uint32_t t = channel * a + 127;
     return uint8_t((t + 1 + (t >> 8)) >> 8);
   };
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < fromHeight; ++y) {
     const uint32_t* row = argb.data() + size_t(y) * stride;
-    for (int x = 0; x < w; ++x, out += 4) {
+    for (int x = 0; x < fromWidth; ++x, out += 4) {
       const uint32_t p = row[x];
       const uint32_t a = p >> 24;
       if (a == 0xFF) {
@@ -64,7 +80,11 @@ void TextureBase::uploadBitmapLevel(const display::BitmapData& source, int level
       }
     }
   }
-  device.uploadTexture(resource_.id(), level, w, h, rgba);
+  GpuDevice& device = resource_.device();
+  if (fromWidth == w && fromHeight == h)
+    device.uploadTexture(resource_.id(), level, w, h, {rgba.get(), size});
+  else
+    device.uploadTextureCorner(resource_.id(), w, h, fromWidth, fromHeight, {rgba.get(), size});
 }
 
 }  // namespace host::gpu::textures

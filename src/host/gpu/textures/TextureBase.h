@@ -34,6 +34,9 @@ class TextureBase : public events::EventDispatcher {
   int height() const { return height_; }
   int levels() const { return levels_; }
   const std::string& format() const { return format_; }
+  // Uploads level 0 from a bitmap that may be smaller than the texture: the bitmap fills the
+  // top-left corner, the rest of the level is clear. Saves padding the bitmap to size first.
+  void uploadPaddedBitmap(const display::BitmapData& source);
 
  protected:
   TextureBase(GpuContext* context, DeviceId id, int width, int height, int levels,
@@ -42,6 +45,8 @@ class TextureBase : public events::EventDispatcher {
   void uploadBitmapLevel(const display::BitmapData& source, int level);
 
  private:
+  void upload(const display::BitmapData& source, int level, int width, int height);
+
   GpuResource resource_;
   int width_, height_, levels_;
   std::string format_;
