@@ -267,7 +267,8 @@ TEST(ArtManifest, NamesEachWayTheArtMissesIt) {
   p.sprite("spr_panel",
            {place("img_btn", "img", 0, -50, "_okBtn"), place("img_cover", "img", 90, -40, "_badge"),
             place("mc_look", "mc", 0, 100, "_boxMc"), place("spr_inner", "spr", 0, 200, "_wrap"),
-            place("img_btn", "img", 200, 0, "cloud")});
+            place("img_btn", "img", 200, 0, "cloud"), place("img_btn", "img", 300, -50, "_noBtn"),
+            place("img_cover", "img", 390, -40, "_tip")});
   for (const auto& f : p.files()) {
     std::ofstream(folder / f.path, std::ios::binary)
         .write(reinterpret_cast<const char*>(f.bytes.data()), f.bytes.size());
@@ -276,6 +277,7 @@ TEST(ArtManifest, NamesEachWayTheArtMissesIt) {
 package pkg
 symbol spr_panel spr above only-c-images
   child _okBtn img action
+  child _noBtn img action=_tip
   child _boxMc mc labels=normal,down frames=2
   child _wrap/_deep img depth=1
   child _missing text

@@ -127,8 +127,10 @@ TEST_F(BattleChainTest, ChainShapesJoinLikeNeighboursInEightDirections) {
       EXPECT_EQ(hero->shootRing() != nullptr, c == k.shoot) << c.first << "," << c.second;
     }
     EXPECT_TRUE(scene->sight()->visible());
-    // The sight takes the element's x, which a running pulse moves within its cell.
-    EXPECT_EQ(static_cast<int>(scene->sight()->x()) / 80, k.path.back().first);
+    // The sight stands on the column of the element under the finger, though that element
+    // is pulsing about its centre.
+    EXPECT_TRUE(grid->at(k.path.back().second, k.path.back().first)->isZoom());
+    EXPECT_EQ(scene->sight()->x(), k.path.back().first * 80.0);
     EXPECT_EQ(grid->curentHeroType, 8u);
     up(k.path.back());
   }

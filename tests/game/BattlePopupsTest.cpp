@@ -692,6 +692,8 @@ TEST_F(BattlePopupsTest, TalkShowsALinePerTapAndCallsBackOnce) {
   frames(15);
   EXPECT_FALSE(panel->_npc1Img->parent());
   EXPECT_EQ(panel->_myNpcMc->alpha(), 1);
+  // Speaker 3 leads the horde: drawn in the enemies' style, not as a villager.
+  EXPECT_TRUE(testsupport::matchesGolden(*screenshot(), "game", "talk_panel_horde_chief", 8));
   EXPECT_EQ(called, 0);
   tapAt(320, 300);
   EXPECT_EQ(called, 1);

@@ -2,6 +2,10 @@
 // redraws after a win, each chapter's decorations and their end, the snow.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/ui/chapter/Chapter.h"
@@ -137,6 +141,45 @@ TEST_F(ChapterNodeMapTest, EachChapterHasItsDecorationsAndTakesThemOffTheJuggler
   }
   view().chapter()->removeFromParent(true);
   for (const auto& clip : previous) EXPECT_FALSE(juggler->contains(clip));
+}
+
+TEST_F(ChapterNodeMapTest, EachChapterWalksItsOwnRoadClearOfItsDecorationsAndBar) {
+  // Every town open with stars shown, so each town's bounds hold its stars.
+  std::string stars;
+  for (int level = 1; level < 106; ++level) stars += std::to_string(level) + "-3,";
+  openMap({{"hotChapterNodeId", Value(106)}, {"nodeStars", Value(stars)}});
+  openChapter(1);
+  std::set<std::vector<double>> roads;
+  for (int c = 1; c <= 7; ++c) {
+    SCOPED_TRACE(c);
+    if (c > 1) {
+      tap(view().bottomBar()->skin()->getChildByName("_nextBtn").get());
+      ASSERT_TRUE(chapterBuilt());
+    }
+    const engine::display::DisplayObject* space = map().skin().get();
+    const double barTop = view().bottomBar()->skin()->getBounds(space).y;
+    std::vector<double> road;
+    std::vector<host::geom::Rectangle> placed;
+    for (int e = 1; e <= 15; ++e) {
+      SCOPED_TRACE(e);
+      const host::geom::Rectangle b = town(e)->getBounds(space);
+      EXPECT_GE(b.x, 0);
+      EXPECT_LE(b.right(), 640);
+      EXPECT_LE(b.bottom(), barTop);
+      for (const host::geom::Rectangle& other : placed) EXPECT_FALSE(b.intersects(other));
+      // Chapter 3's birds cross the whole map in flight; everything else stands still.
+      if (c != 3) {
+        for (const auto& clip : map().decorations()) {
+          EXPECT_FALSE(b.intersects(clip->getBounds(space))) << clip->x() << "," << clip->y();
+        }
+      }
+      placed.push_back(b);
+      road.push_back(town(e)->x());
+      road.push_back(town(e)->y());
+    }
+    roads.insert(road);
+  }
+  EXPECT_EQ(roads.size(), 7u);
 }
 
 TEST_F(ChapterNodeMapTest, SnowKeepsAtMostThirteenFlakesFallingAndReusesThem) {

@@ -43,6 +43,19 @@ TEST_F(SplashPictureTest, TheLoadingScreenWithItsBarHalfRevealed) {
   EXPECT_TRUE(testsupport::matchesGolden(*shot, "game", "loading_screen_half", 2));
 }
 
+TEST_F(SplashPictureTest, OnceLoadedTheStartTipStandsOnItsOwnDarkBand) {
+  host::filesystem::ApplicationFolder::setPath(std::filesystem::path(HK_ASSETS_DIR).parent_path());
+  host::runtime::Headless driver;
+  auto screen = host::make<ui::SplashScreen>();
+  driver.stage()->addChild(screen);
+  // What the splash shows when the load is done: the bar and its words give way to the tip.
+  for (const char* name : {"_loadingTxtMc", "_loadingBg", "_loadingBar", "_maskMc"})
+    screen->getChildByName(name)->setVisible(false);
+  screen->getChildByName("_startTip")->setVisible(true);
+  host::Ref<host::display::BitmapData> shot = driver.screenshot();
+  EXPECT_TRUE(testsupport::matchesGolden(*shot, "game", "splash_start_tip", 2));
+}
+
 TEST_F(SplashPictureTest, AMissingPictureLeavesItsPieceEmptyAndNamesTheFile) {
   testsupport::TempFolder app;
   std::filesystem::create_directories(app / "assets/splash");

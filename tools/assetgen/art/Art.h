@@ -78,6 +78,8 @@ Color elementColor(int type);
 // The shop's 90 x 90 picture of a good by its icon number (skills 3001-3061, stamina 3801,
 // premium currency 3901); the battle's skill bar shows the same pictures.
 Image goodIcon(int id);
+// The horde's chief as a bust for the talk box, in the enemies' style.
+Image hordeChiefPortrait();
 void drawBattle(ArtSet& set);    // grid, fences, barriers, battle UI textures, icons, missiles
 void drawEffects(ArtSet& set);   // bombs, whirlwind, hit flash, auras, glows, ghost, smoke
 void drawSoldiers(ArtSet& set);  // every soldier's walk, attack and special frames

@@ -319,35 +319,49 @@ Image shootRing() {
 Image dimCover() {
   Image img(80, 80);
   cairo_t* cr = img.cr();
+  // Opaque: the element tweens the cover's alpha to 0.8, and that is the darkening meant.
   roundedRect(cr, 1, 1, 78, 78, 10);
-  setColor(cr, hex(0x15102a, 0.85));
+  setColor(cr, hex(0x15102a));
   cairo_fill(cr);
   return img;
 }
 
-// Fence: a wooden palisade on a stone footing. `damage` 0-3 goes from intact to nearly
-// down; `hit` tints the look red-white for the flash when struck.
+// Fence: a wooden palisade on a stone footing. `damage` 0-3 is the strength band, from
+// intact to nearly down, and each band reads plainly worse than the one before: two planks
+// snapped and one loosened; half the planks broken, one leaning and the beam split; stumps,
+// the beam fallen and a footing stone knocked out. `hit` tints the look red for the flash
+// when struck.
 Image fence(int damage, bool hit) {
   Image img(80, 72);
   cairo_t* cr = img.cr();
   groundShadow(cr, 40, 66, 40, 7, 0.4);
   Random rnd(static_cast<uint64_t>(damage * 7 + 3));
-  const int planks = 5;
-  for (int i = 0; i < planks; ++i) {
-    double x = 4 + i * 15;
-    double top = 8 + (i % 2) * 5;
-    double broken = 0;
-    if (damage >= 1 && i == 3) broken = 14;
-    if (damage >= 2 && (i == 1)) broken = 24;
-    if (damage >= 3 && (i == 0 || i == 4)) broken = 30;
-    if (damage >= 3 && i == 2) broken = 18;
-    double y0 = top + broken;
+  struct Plank {
+    double broken;  // how far the top is snapped off; < 0: the plank is gone
+    double lean;    // radians about its foot
+  };
+  const Plank bands[4][5] = {
+      {{0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}},
+      {{10, 0}, {0, 0}, {0, 0}, {22, 0}, {0, 0.12}},
+      {{0, 0}, {28, 0}, {12, 0}, {30, 0}, {6, 0.3}},
+      {{36, -0.1}, {-1, 0}, {30, 0.15}, {-1, 0}, {40, 0}},
+  };
+  for (int i = 0; i < 5; ++i) {
+    const Plank& pl = bands[damage][i];
+    const double x = 4 + i * 15, top = 8 + (i % 2) * 5;
+    Color w = mix(palette::wood, hex(0x8a5a30), rnd.unit() * 0.4);
+    if (pl.broken < 0) continue;
+    const double y0 = top + pl.broken;
+    cairo_save(cr);
+    cairo_translate(cr, x + 6.5, 60);
+    cairo_rotate(cr, pl.lean);
+    cairo_translate(cr, -x - 6.5, -60);
     cairo_new_path(cr);
-    if (broken > 0) {  // a jagged break
+    if (pl.broken > 0) {  // a jagged break
       cairo_move_to(cr, x, y0 + 4);
-      cairo_line_to(cr, x + 4, y0 - 2);
-      cairo_line_to(cr, x + 7, y0 + 3);
-      cairo_line_to(cr, x + 10, y0 - 3);
+      cairo_line_to(cr, x + 4, y0 - 3);
+      cairo_line_to(cr, x + 7, y0 + 4);
+      cairo_line_to(cr, x + 10, y0 - 4);
       cairo_line_to(cr, x + 13, y0 + 2);
     } else {  // a sharpened top
       cairo_move_to(cr, x, y0 + 8);
@@ -357,31 +371,65 @@ Image fence(int damage, bool hit) {
     cairo_line_to(cr, x + 13, 60);
     cairo_line_to(cr, x, 60);
     cairo_close_path(cr);
-    Color w = mix(palette::wood, hex(0x8a5a30), rnd.unit() * 0.4);
     body(cr, w, x, y0, 13, 60 - y0, 2.2);
-  }
-  // cross beam
-  if (damage < 3) {
-    roundedRect(cr, 2, 26, 76, 9, 3);
-    body(cr, darker(palette::wood, 0.1), 2, 26, 76, 9, 2);
-  }
-  // stone footing
-  for (int i = 0; i < 4; ++i) {
-    roundedRect(cr, 1 + i * 19.5, 54, 19, 15, 4);
-    body(cr, mix(palette::stone, hex(0xb8b0a0), (i % 2) * 0.4), 1 + i * 19.5, 54, 19, 15, 2);
-  }
-  if (damage >= 1) {  // cracks and nails
-    setColor(cr, withAlpha(darker(palette::wood, 0.7), 0.8));
-    cairo_set_line_width(cr, 1.5);
-    for (int k = 0; k < damage * 2; ++k) {
-      double x = 6 + rnd.unit() * 66, y = 30 + rnd.unit() * 20;
-      cairo_move_to(cr, x, y);
-      cairo_line_to(cr, x + rnd.range(-4, 4), y + 6);
-      cairo_line_to(cr, x + rnd.range(-4, 4), y + 11);
+    if (pl.broken > 0) {  // the pale wood of the fresh break
+      cairo_move_to(cr, x + 1.5, y0 + 3);
+      cairo_line_to(cr, x + 4, y0 - 1);
+      cairo_line_to(cr, x + 7, y0 + 5);
+      cairo_line_to(cr, x + 10, y0 - 2);
+      cairo_line_to(cr, x + 11.5, y0 + 2);
+      setColor(cr, hex(0xf2d6a0));
+      cairo_set_line_width(cr, 2);
+      cairo_stroke(cr);
     }
-    cairo_stroke(cr);
+    cairo_restore(cr);
   }
-  if (hit) {  // flash: brighten what is there, keep the shape
+  // The cross beam: whole, then split with its right half sagging, then fallen at the foot.
+  auto beam = [cr](double x, double y, double length, double turn, const Color& c) {
+    cairo_save(cr);
+    cairo_translate(cr, x, y);
+    cairo_rotate(cr, turn);
+    roundedRect(cr, 0, 0, length, 9, 3);
+    body(cr, c, 0, 0, length, 9, 2);
+    cairo_restore(cr);
+  };
+  if (damage < 2) {
+    beam(2, 26, 76, 0, darker(palette::wood, 0.1));
+  } else if (damage == 2) {
+    beam(2, 26, 38, 0, darker(palette::wood, 0.1));
+    beam(42, 28, 36, 0.35, darker(palette::wood, 0.1));
+  } else {
+    beam(6, 44, 62, 0.12, darker(palette::wood, 0.2));
+  }
+  // The stone footing; in the last band its third stone lies knocked out in front.
+  for (int i = 0; i < 4; ++i) {
+    double sx = 1 + i * 19.5, sy = 54, turn = 0;
+    if (damage == 3 && i == 2) sx += 4, sy += 5, turn = 0.4;
+    cairo_save(cr);
+    cairo_translate(cr, sx + 9.5, sy + 7.5);
+    cairo_rotate(cr, turn);
+    roundedRect(cr, -9.5, -7.5, 19, 15, 4);
+    body(cr, mix(palette::stone, hex(0xb8b0a0), (i % 2) * 0.4), -9.5, -7.5, 19, 15, 2);
+    cairo_restore(cr);
+  }
+  // Cracks, more with every band, and scorch on the last two.
+  setColor(cr, withAlpha(darker(palette::wood, 0.7), 0.85));
+  cairo_set_line_width(cr, 1.6);
+  for (int k = 0; k < damage * 3; ++k) {
+    double x = 6 + rnd.unit() * 66, y = 36 + rnd.unit() * 14;
+    cairo_move_to(cr, x, y);
+    cairo_line_to(cr, x + rnd.range(-4, 4), y + 5);
+    cairo_line_to(cr, x + rnd.range(-4, 4), y + 10);
+  }
+  cairo_stroke(cr);
+  if (damage >= 2) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
+    for (int k = 0; k < damage; ++k) {
+      glow(cr, 14 + k * 24 + rnd.range(-4, 4), 48 + rnd.range(-4, 4), 12, hex(0x2a1a10, 0.55));
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+  if (hit) {  // flash: tint what is there, keep the shape
     cairo_set_operator(cr, CAIRO_OPERATOR_ATOP);
     setColor(cr, hex(0xff5a4a, 0.45));
     cairo_paint(cr);

@@ -38,15 +38,22 @@ Image wordPicture(const std::string& words, int size, const Color& fill, const C
   return img;
 }
 
-// Pops in past full size, settles, holds, then rises and fades.
-Movie popWord(const std::string& id, const std::string& ref) {
+// Pops in past full size, settles, holds, then rises and fades out quickly, gone well before
+// the player can drag the next chain. Every keyframe carries the word's centre as its pivot
+// (a keyframe's pivot replaces the texture's registration point), so the word stands centred
+// on the movie's origin.
+Movie popWord(const std::string& id, const std::string& ref, double cx, double cy) {
   Movie m{id, {{"word", {}}}};
   auto& k = m.layers[0].keyframes;
   k.push_back(key(0, 4, ref, 0, 0, 0.3, 0.2));
   k.push_back(key(4, 3, ref, 0, 0, 1.25, 1));
-  k.push_back(key(7, 12, ref, 0, 0, 1, 1));
-  k.push_back(key(19, 8, ref, 0, -10, 1, 1));
-  k.push_back(key(27, 1, ref, 0, -40, 1.05, 0));
+  k.push_back(key(7, 10, ref, 0, 0, 1, 1));
+  k.push_back(key(17, 4, ref, 0, -10, 1, 1));
+  k.push_back(key(21, 1, ref, 0, -40, 1.05, 0));
+  for (Keyframe& f : k) {
+    f.pivotX = cx;
+    f.pivotY = cy;
+  }
   return m;
 }
 
@@ -129,7 +136,7 @@ MovieLibrary fontEffectLibrary() {
     lib.texture(ref,
                 wordPicture(words[i].second, 56 + i * 4, hex(fills[i]), hex(0x2a2350), &cx, &cy),
                 cx, cy);
-    lib.movie(popWord(words[i].first, ref));
+    lib.movie(popWord(words[i].first, ref, cx, cy));
   }
   // The ring round the shoot cell, widening and fading.
   Image ring(120, 120);

@@ -318,6 +318,8 @@ void settings(ArtSet& set) {
                          "感谢您的游玩！"};
   for (int i = 0; i < 5; ++i)
     text(staff.cr(), lines[i], 30, 250, 170 + i * 80, hex(0x7a4a20), hex(0xffffff), 0);
+  // A tap anywhere on the panel closes it: a quiet line at its foot says so.
+  text(staff.cr(), "点击面板关闭", 20, 250, 590, hex(0xa08060), hex(0xffffff), 0);
   p.image("img_staff_panel", std::move(staff));
   set.packages.push_back(std::move(p));
 }

@@ -63,32 +63,6 @@ void vgradient(cairo_t* cr, double y0, double y1, const Color& a, const Color& b
   cairo_pattern_destroy(p);
 }
 
-// A silhouette ridge across the picture: a smooth random line from the left to the right.
-void ridge(cairo_t* cr, Random& rnd, double base, double amp, double bottom, const Color& c,
-           bool peaks) {
-  cairo_new_path(cr);
-  cairo_move_to(cr, 0, bottom);
-  const int n = peaks ? 7 : 12;
-  double prevX = 0, prevY = base - rnd.unit() * amp;
-  cairo_line_to(cr, prevX, prevY);
-  for (int i = 1; i <= n; ++i) {
-    double x = i * kW / static_cast<double>(n);
-    double y = base - rnd.unit() * amp;
-    if (peaks) {
-      cairo_line_to(cr, (prevX + x) / 2, std::min(prevY, y) - amp * 0.6 * rnd.unit());
-      cairo_line_to(cr, x, y);
-    } else {
-      cairo_curve_to(cr, prevX + (x - prevX) / 2, prevY, prevX + (x - prevX) / 2, y, x, y);
-    }
-    prevX = x;
-    prevY = y;
-  }
-  cairo_line_to(cr, kW, bottom);
-  cairo_close_path(cr);
-  setColor(cr, c);
-  cairo_fill(cr);
-}
-
 void tree(cairo_t* cr, double x, double y, double s, const Color& leaf, bool pine,
           bool snowy = false) {
   roundedRect(cr, x - 3 * s, y - 14 * s, 6 * s, 16 * s, 2 * s);
@@ -182,39 +156,13 @@ void field(cairo_t* cr, const Land& land, Random& rnd, int top) {
   }
 }
 
-void horizon(cairo_t* cr, const Land& land, Random& rnd, int chapter) {
-  vgradient(cr, 0, 200, land.skyTop, land.skyBottom);
-  if (land.feature == Land::Swamp || land.feature == Land::Volcano) {  // a moon / a red glow
-    glow(cr, 470, 70, 90,
-         withAlpha(land.feature == Land::Swamp ? hex(0xfff6d8) : hex(0xff8a3a), 0.6));
-    if (land.feature == Land::Swamp) {
-      ellipse(cr, 470, 70, 30, 30);
-      setColor(cr, hex(0xfff6d8));
-      cairo_fill(cr);
-    }
-  } else {  // clouds
-    for (int i = 0; i < 4; ++i) {
-      double x = 60 + i * 160 + rnd.unit() * 40, y = 40 + rnd.unit() * 50;
-      for (int k = 0; k < 4; ++k) {
-        ellipse(cr, x + k * 18 - 27, y - (k % 3 == 1 ? 10 : 0), 20, 14);
-        setColor(cr, hex(0xffffff, 0.85));
-        cairo_fill(cr);
-      }
-    }
-  }
-  const bool peaks =
-      land.feature == Land::Canyon || land.feature == Land::Snow || land.feature == Land::Volcano;
-  ridge(cr, rnd, 150, 60, 230, mix(land.far, land.skyBottom, 0.35), peaks);
-  if (land.feature == Land::Volcano) {  // the volcano with its glowing crater
-    polygon(cr, {{220, 200}, {300, 70}, {350, 70}, {440, 200}});
-    body(cr, hex(0x4a2a2a), 220, 70, 220, 130, 2);
-    glow(cr, 325, 70, 50, hex(0xff7a2a, 0.9));
-  }
-  ridge(cr, rnd, 200, 40, 250, land.far, peaks);
+// The field is seen from above and reaches the top of the picture, where the enemies enter:
+// no sky, only a row of trees or shapes along the top edge, cut off by it.
+void farEdge(cairo_t* cr, const Land& land, Random& rnd) {
   // a row of trees or shapes at the field's far edge
   for (int i = 0; i < 14; ++i) {
     double x = i * 48 + rnd.unit() * 20;
-    double y = 222 + rnd.unit() * 10;
+    double y = 26 + rnd.unit() * 10;
     switch (land.feature) {
       case Land::Meadow:
       case Land::River:
@@ -237,7 +185,6 @@ void horizon(cairo_t* cr, const Land& land, Random& rnd, int chapter) {
         break;
     }
   }
-  (void)chapter;
 }
 
 void riverOrPond(cairo_t* cr, const Land& land) {
@@ -310,8 +257,8 @@ Image background(int chapter, int rows = 6) {
   cairo_t* cr = img.cr();
   const Land land = landOf(chapter);
   Random rnd(1000 + chapter);
-  horizon(cr, land, rnd, chapter);
-  field(cr, land, rnd, 220);
+  field(cr, land, rnd, 0);
+  farEdge(cr, land, rnd);
   riverOrPond(cr, land);
   board(cr, land, rows);
   // shade where the field meets the fence line

@@ -46,9 +46,13 @@ namespace {
 
 const char* const kNumerals[] = {"一", "二", "三", "四", "五", "六", "七"};
 
-// A character bust for the talk box: speaker 1 is the village girl; the others vary in
-// robe, hair and hat so each reads as its own person.
+// The talks' speaker who leads the enemy horde (npc.xml): drawn in the enemies' style.
+constexpr int kHordeChief = 3;
+
+// A character bust for the talk box: speaker 1 is the village girl; the other villagers vary
+// in robe, hair and hat so each reads as its own person.
 Image portrait(int speaker) {
+  if (speaker == kHordeChief) return hordeChiefPortrait();
   Image img(220, 250);
   cairo_t* cr = img.cr();
   Random rnd(700 + speaker);
@@ -288,9 +292,12 @@ void buildCompoents(ArtSet& set, const Content& content) {
     ellipse(cr, 16, 16, 14, 14);
     body(cr, palette::red, 2, 2, 28, 28, 2);
     p.image("img_top_bubble", std::move(bubble));
-    p.sprite("spr_top_tasks", {img("img_top_tasks", 0, 0, "_renwuImg")});
     p.sprite("spr_top_bubble", {img("img_top_bubble", 0, 0, "_bubble"),
                                 txt("_numTxt", 0, 2, 32, 28, 20, 0xffffff, "center", "1")});
+    // The new-task count sits on the button's upper right corner and floats 15 up from there,
+    // staying under the handbook button and inside the screen's right edge.
+    p.sprite("spr_top_tasks", {img("img_top_tasks", 0, 0, "_renwuImg"),
+                               spr("spr_top_bubble", 42, 4, "_messageSpr")});
     p.sprite(
         "spr_main_top_bar",
         {img("img_top_bar", 0, 0, "_barBg"), btn("btn_top_back", 8, 8, "_backBtn"),
@@ -303,8 +310,7 @@ void buildCompoents(ArtSet& set, const Content& content) {
          txt("_diamonTxt", 350, 26, 120, 34, 26, 0xffffff, "left", "0"),
          img("img_top_add", 482, 22, "_imgAdd2"), btn("btn_top_setting", 560, 8, "_settingBtn"),
          img("img_top_handbook", 562, 100, "_tujianImg"),
-         spr("spr_top_tasks", 562, 186, "_renwuSpr"),
-         spr("spr_top_bubble", 604, 268, "_messageSpr")});
+         spr("spr_top_tasks", 562, 186, "_renwuSpr")});
   }
   // Bottom bar of the chapter map: the shop (its icon shows through the button's socket,
   // under it, so the button stays the deepest object) and the share button, on no background
@@ -421,11 +427,37 @@ void buildEffect(ArtSet& set) {
   set.packages.push_back(std::move(p));
 }
 
-// Where the fifteen towns of a chapter stand: five rows of three, walked as a serpentine
-// from the bottom.
-std::pair<double, double> townPosition(int i) {
-  const int row = i / 3, col = row % 2 == 0 ? i % 3 : 2 - i % 3;
-  return {130.0 + col * 190, 800.0 - row * 165};
+// Where the fifteen towns of each chapter stand, in level order: every chapter walks its own
+// road. The towns keep clear of the decorations the map lays at fixed points (butterflies,
+// the waterfall, ripples, the banner, the skull, lava and flames), of one another with their
+// stars, of the top bar's buttons at the right and of the chapter bar at the foot. Each row
+// holds x, y of every town in turn.
+const double kTownSpots[7][30] = {
+    // meadow: along the stream, round the ripples and up to the falls
+    {90,  790, 210, 805, 330, 790, 450, 800, 575, 800, 545, 620, 420, 600, 300,
+     630, 200, 680, 110, 450, 230, 420, 350, 450, 390, 300, 270, 200, 410, 140},
+    // the border fort: switchbacks round the banner
+    {560, 800, 470, 680, 350, 700, 230, 680, 90,  600, 300, 545, 420, 470, 540,
+     390, 420, 330, 300, 380, 230, 250, 100, 200, 215, 120, 340, 135, 460, 170},
+    // a loop through the middle, then up the right and back left
+    {320, 800, 190, 770, 80,  660, 190, 560, 320, 590, 450, 560, 560, 650, 560,
+     800, 440, 780, 560, 430, 440, 390, 320, 420, 200, 390, 270, 240, 400, 200},
+    // a spiral that closes in on the middle
+    {560, 800, 440, 790, 320, 800, 200, 790, 80,  760, 90,  610, 100, 460, 110,
+     310, 200, 170, 330, 160, 450, 250, 540, 390, 530, 560, 400, 620, 270, 480},
+    // up the left edge, down the middle, up the right
+    {80,  790, 80,  640, 80,  490, 100, 340, 130, 190, 260, 140, 240, 300, 260,
+     460, 290, 620, 400, 700, 520, 780, 560, 630, 450, 520, 460, 360, 420, 200},
+    // zigzags climbing the snowfield
+    {560, 800, 440, 760, 320, 800, 200, 760, 80,  700, 170, 580, 300, 560, 430,
+     590, 560, 520, 500, 390, 370, 410, 240, 420, 110, 380, 170, 230, 310, 160},
+    // between the lava pools and the three fires
+    {190, 800, 300, 790, 410, 800, 520, 790, 570, 650, 450, 640, 330, 630, 170,
+     455, 300, 470, 430, 490, 440, 350, 505, 225, 320, 330, 260, 190, 140, 170},
+};
+
+std::pair<double, double> townPosition(int chapter, int i) {
+  return {kTownSpots[chapter - 1][2 * i], kTownSpots[chapter - 1][2 * i + 1]};
 }
 
 Image chapterMap(int chapter) {
@@ -454,7 +486,7 @@ Image chapterMap(int chapter) {
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
   for (int pass = 0; pass < 2; ++pass) {  // the road joining the towns
     for (int i = 0; i < 15; ++i) {
-      auto [x, y] = townPosition(i);
+      auto [x, y] = townPosition(chapter, i);
       if (i == 0)
         cairo_move_to(cr, x, y + 50);
       else
@@ -686,7 +718,7 @@ void buildChapter(ArtSet& set, int chapter) {
   p.clip("mc_town", std::move(townClip));
   std::vector<Placement> children = {img("img_map" + id, 0, 0, "_map")};
   for (int i = 0; i < 15; ++i) {
-    auto [x, y] = townPosition(i);
+    auto [x, y] = townPosition(chapter, i);
     children.push_back(mc("mc_town", x, y, "_town" + std::to_string(i + 1)));
   }
   p.sprite("spr_chapter" + id, children);

@@ -613,8 +613,7 @@ Look lookOf(const std::string& id) {
   if (id == "mon05")
     return {Shape::Humanoid, 0.9, hex(0xe8604a), hex(0x5a4a6a), hex(0x3a2a3a), H::Horns, W::Keg};
   if (id == "mon06")
-    return {Shape::Humanoid, 1.0,         hex(0x6a9ee0), hex(0x3a6a5a),
-            hex(0xe04a6a),   H::Plumes, W::Staff};
+    return {Shape::Humanoid, 1.0, hex(0x6a9ee0), hex(0x3a6a5a), hex(0xe04a6a), H::Plumes, W::Staff};
   if (id == "mon07")
     return {Shape::Humanoid, 1.05, hex(0xe0a060), hex(0x7a3a2a), hex(0xf0c048), H::Plain, W::Drum};
   if (id == "mon08")
@@ -633,6 +632,53 @@ Look lookOf(const std::string& id) {
 }
 
 }  // namespace
+
+Image hordeChiefPortrait() {
+  // A horned warlord of the horde's own rig, drawn large: dark war cloak, iron shoulder
+  // guards with spikes, a gold torc, and a scowl with bared fangs.
+  Look k = lookOf("mon10");
+  k.cloth = hex(0x4a2230);
+  k.weapon = Weapon::None;  // no small-figure brows: the bust draws its own scowl
+  Image img(220, 250);
+  cairo_t* cr = img.cr();
+  ellipse(cr, 110, 252, 100, 84);  // shoulders under the cloak
+  body(cr, k.cloth, 10, 168, 200, 168, 3);
+  gloss(cr, 10, 168, 200, 70, 0.25);
+  for (int side : {-1, 1}) {  // shoulder guards
+    const double gx = 110 + side * 74;
+    for (int s = -1; s <= 1; ++s) {
+      polygon(
+          cr,
+          {{gx + s * 18 - 7, 196}, {gx + s * 22, 158 - (s == 0 ? 10 : 0)}, {gx + s * 18 + 7, 196}});
+      body(cr, hex(0xe8e0c8), gx - 30, 150, 60, 46, 2);
+    }
+    ellipse(cr, gx, 206, 36, 24);
+    body(cr, palette::iron, gx - 36, 182, 72, 48, 2.5);
+    gloss(cr, gx - 36, 182, 72, 24, 0.4);
+  }
+  roundedRect(cr, 68, 176, 84, 16, 8);  // torc
+  body(cr, palette::gold, 68, 176, 84, 16, 2);
+  Pose scowl;
+  scowl.mouth = 0.55;
+  drawHead(cr, k, 110, 112, 62, scowl);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  for (int side : {-1, 1}) {
+    cairo_move_to(cr, 110 + side * 8, 88);  // brows pulled down towards the nose
+    cairo_line_to(cr, 110 + side * 46, 74);
+    setColor(cr, hex(0x2a2040));
+    cairo_set_line_width(cr, 8);
+    cairo_stroke(cr);
+    for (int k2 = 0; k2 < 2; ++k2) {  // war paint: two dark stripes down each cheek
+      const double x = 110 + side * (34 + k2 * 9);
+      cairo_move_to(cr, x, 132);
+      cairo_line_to(cr, x + side * 3, 150);
+    }
+    setColor(cr, hex(0x7a1a2a, 0.9));
+    cairo_set_line_width(cr, 4);
+    cairo_stroke(cr);
+  }
+  return img;
+}
 
 void drawSoldiers(ArtSet& set) {
   for (const cat::Soldier& s : cat::soldiers()) {

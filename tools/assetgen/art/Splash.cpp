@@ -50,6 +50,22 @@ Image words(const std::string& line, int size, const Color& fill) {
   return img;
 }
 
+// The tap-to-start tip stands on a dark band of its own: the splash ground behind it is a
+// busy daylight scene, and the tip must read at every step of its blink.
+Image tip(const std::string& line, int size) {
+  Image img(640, size * 2);
+  cairo_t* cr = img.cr();
+  const double w = size * 12.0, h = size * 1.6, x = 320 - w / 2, y = size * 0.2;
+  roundedRect(cr, x, y, w, h, h / 2);
+  setColor(cr, hex(0x1c1440, 0.8));
+  cairo_fill_preserve(cr);
+  setColor(cr, withAlpha(palette::gold, 0.9));
+  cairo_set_line_width(cr, 2);
+  cairo_stroke(cr);
+  text(cr, line, size, 320, size * 1.35, hex(0xffe680), hex(0x1c1440), 3);
+  return img;
+}
+
 }  // namespace
 
 void buildSplashPieces(ArtSet& set) {
@@ -64,7 +80,7 @@ void buildSplashPieces(ArtSet& set) {
       {"_loadingBg", "loadingBg.png", kBarX - 10, kBarY - 9, barFrame()},
       {"_loadingBar", "loadingBar.png", kBarX, kBarY, bar()},
       {"_loadingTxtMc", "loadingTxt.png", 0, kBarY - 70, words("加载中…", 28, hex(0xffffff))},
-      {"_startTip", "startTip.png", 0, kBarY - 20, words("点击屏幕开始游戏", 36, palette::gold)}};
+      {"_startTip", "startTip.png", 0, kBarY - 20, tip("点击屏幕开始游戏", 36)}};
   std::string layout;
   for (Piece& p : pieces) {
     layout += std::string(p.name) + " " + p.file + " " + std::to_string(p.x) + " " +

@@ -235,8 +235,15 @@ Placement txt(const std::string& name, double x, double y, double w, double h, d
   p.text = text;
   p.font = kFont;
   p.name = name;
+  // A dark glow outlines the text against any ground. Small text (shop descriptions, tasks)
+  // takes a thinner, fainter one: the full outline fills the gaps inside its strokes.
+  const bool small = size <= 22;
   p.filter = {{"host.filters::GlowFilter",
-               {{"color", 0x3a2a10}, {"alpha", 0.8}, {"blurX", 3}, {"blurY", 3}, {"strength", 4}}}};
+               {{"color", 0x3a2a10},
+                {"alpha", small ? 0.6 : 0.8},
+                {"blurX", small ? 2 : 3},
+                {"blurY", small ? 2 : 3},
+                {"strength", small ? 2 : 4}}}};
   return p;
 }
 

@@ -346,15 +346,21 @@ std::vector<ArtFault> checkArt(const ArtManifest& manifest, const std::filesyste
               fault(sub, "has no label " + want);
         }
       };
-      // Nothing drawn after the image may lie over any part of it.
-      auto checkAction = [&](const std::string& sub, int id) {
+      // Nothing drawn after the image may lie over any part of it, but the object named
+      // `over` (a badge the game keeps untouchable) and what it holds.
+      auto within = [&](size_t j, const std::string& name) {
+        for (int k = static_cast<int>(j); k >= 0; k = nodes[k].parent)
+          if (nodes[k].name == name) return true;
+        return false;
+      };
+      auto checkAction = [&](const std::string& sub, int id, const std::string& over) {
         if (nodes[id].kind != "img") {
           fault(sub, "is touched, so it must be an image");
           return;
         }
         for (size_t j = id + 1; j < nodes.size(); ++j)
           if (!nodes[j].box.empty() && together(nodes[id], nodes[j]) &&
-              nodes[j].box.overlaps(nodes[id].box))
+              nodes[j].box.overlaps(nodes[id].box) && (over.empty() || !within(j, over)))
             fault(sub, "is covered by '" + nodes[j].name + "' (" + nodes[j].symbol + ")");
       };
       clipRules("", sm.name, sm.rules);
@@ -402,7 +408,7 @@ std::vector<ArtFault> checkArt(const ArtManifest& manifest, const std::filesyste
           if (up < 0 || nodes[up].name != v.at(1))
             fault(cm.path, "parent " + v.at(0) + " levels up is not " + v.at(1));
         }
-        if (cm.rules.count("action")) checkAction(cm.path, id);
+        if (cm.rules.count("action")) checkAction(cm.path, id, cm.rules.at("action"));
         if (cm.rules.count("clip-frames")) {
           const ManifestJson& r = pkg->record(pkg->kindOf(n.symbol), n.symbol);
           const size_t frames = r.at("frames").size();
@@ -414,7 +420,7 @@ std::vector<ArtFault> checkArt(const ArtManifest& manifest, const std::filesyste
             if (image < 0)
               fault(cm.path, "frame " + std::to_string(f) + " holds no image to touch");
             else
-              checkAction(cm.path + "/" + nodes[image].name, image);
+              checkAction(cm.path + "/" + nodes[image].name, image, "");
           }
         }
       }

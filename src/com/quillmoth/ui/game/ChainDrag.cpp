@@ -28,6 +28,10 @@ ChainDrag::ChainDrag(const host::Ref<HeroGrid>& grid,
                      const host::Ref<engine::display::Image>& sight)
     : ChainDrag(grid, sight, Settings()) {}
 
+// The left edge of the element's column: a pulse moves the element's pivot to its centre and
+// its place by as much, so the place alone would set the sight half a cell to the right.
+double ChainDrag::columnX(const UnitMc* hero) { return hero->x() - hero->pivotX(); }
+
 void ChainDrag::begin(engine::display::DisplayObject* target) {
   if (!mGrid) return;
   auto* hero = target ? dynamic_cast<UnitMc*>(target->parent()) : nullptr;
@@ -40,7 +44,7 @@ void ChainDrag::begin(engine::display::DisplayObject* target) {
   hero->setShootPoint(true);
   if (sightImg && !sightImg->visible()) {
     sightImg->setVisible(true);
-    sightImg->setX(hero->x());
+    sightImg->setX(columnX(hero));
   }
   mGrid->currentHeroMc = hero;
   hero->setIsZoom(true);
@@ -140,7 +144,7 @@ void ChainDrag::tick() const {
 
 void ChainDrag::follow(UnitMc* hero) {
   mGrid->currentHeroMc = hero;
-  if (sightImg) sightImg->setX(hero->x());
+  if (sightImg) sightImg->setX(columnX(hero));
   hero->setIsZoom(true);
 }
 

@@ -96,6 +96,7 @@ class ChainDrag : public host::Object {
   void checkShootPoint();
   // Makes `hero` the chain element under the finger: the sight on its column, a pulse.
   void follow(common::UnitMc* hero);
+  static double columnX(const common::UnitMc* hero);
 
   host::Ref<HeroGrid> mGrid;
   host::Ref<engine::display::Image> sightImg;
