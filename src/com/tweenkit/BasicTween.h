@@ -83,7 +83,7 @@ class BasicTween : public core::TweenCore {
   host::Value target;
   // The records by property (or plugin overwrite) name, in insertion order.
   std::vector<std::pair<std::string, host::Ref<core::PropTween>>> propTweenLookup;
-  double ratio = kNaN;
+  double ratio = host::kNaN;
   host::Ref<core::PropTween> cachedPT1;
   host::Function _ease;
   uint32_t _overwrite = 0;

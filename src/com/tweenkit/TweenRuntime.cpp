@@ -6,8 +6,7 @@
 
 namespace com::tweenkit {
 
-TweenRuntime::TweenRuntime()
-    : rootFrame(core::TweenCore::kNaN), defaultEase(BasicTween::easeOutFunction()) {}
+TweenRuntime::TweenRuntime() : rootFrame(host::kNaN), defaultEase(BasicTween::easeOutFunction()) {}
 
 TweenRuntime& runtime() {
   static TweenRuntime instance;

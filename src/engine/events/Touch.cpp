@@ -9,6 +9,7 @@
 #include "engine/events/TouchEvent.h"
 #include "engine/events/TouchPhase.h"
 #include "engine/utils/formatString.h"
+#include "host/core/Math.h"
 #include "host/core/RuntimeErrors.h"
 #include "host/core/Value.h"
 
@@ -17,7 +18,7 @@ namespace engine::events {
 using host::geom::Point;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using host::kNaN;
 
 Point sHelperPoint;
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/utils/MatrixUtil.h"
 #include "host/core/Error.h"
+#include "host/core/Math.h"
 
 namespace engine::utils {
 
@@ -15,7 +16,7 @@ using host::geom::Rectangle;
 
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using host::kNaN;
 
 // Smaller and larger of two numbers, not-a-number when either is.
 double minOf(double a, double b) { return std::isnan(a) || std::isnan(b) ? kNaN : std::min(a, b); }

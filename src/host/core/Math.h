@@ -4,8 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 
 namespace host {
+
+// The quiet NaN the whole project writes for "no value" (an unset size, a position not yet
+// known).
+inline constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 class Math {
  public:

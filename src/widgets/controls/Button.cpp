@@ -15,7 +15,9 @@
 #include "host/core/PlainObject.h"
 #include "host/errors/IllegalOperationError.h"
 #include "host/utils/TimerFunctions.h"
+#include "widgets/core/ChildFactory.h"
 #include "widgets/core/IValidating.h"
+#include "widgets/core/StateSkin.h"
 #include "widgets/events/WidgetEventType.h"
 
 namespace widgets::controls {
@@ -37,8 +39,8 @@ Button::Button()
     : _skinSelector(host::make<skins::StateWithToggleValueSelector>()),
       _iconSelector(host::make<skins::StateWithToggleValueSelector>()),
       _labelPropertiesSelector(host::make<skins::StateWithToggleValueSelector>()),
-      _originalSkinWidth(std::numeric_limits<double>::quiet_NaN()),
-      _originalSkinHeight(std::numeric_limits<double>::quiet_NaN()) {
+      _originalSkinWidth(host::kNaN),
+      _originalSkinHeight(host::kNaN) {
   setIsQuickHitAreaEnabled(true);
   addEventListener(engine::events::TouchEvent::TOUCH,
                    host::Function(this, &Button::button_touchHandler));
@@ -251,24 +253,6 @@ void Button::focusOutHandler(Event* event) {
 }
 
 // ---- appearance properties
-
-void Button::setStyleNumber(double& field, double value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-
-void Button::setStyleString(std::string& field, const std::string& value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-
-void Button::setStyleFunction(host::Function& field, const host::Function& value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
 
 void Button::setLabel(const std::string& value) {
   if (_label == value) return;
@@ -483,21 +467,11 @@ void Button::createLabel() {
       removeChild(Ref<DisplayObject>(object), true);
   }
   if (!_hasLabelTextRenderer) return;
-  const host::Function& factory = _labelFactory ? _labelFactory : defaultTextRendererFactory;
-  if (!factory) {
-    throw host::errors::IllegalOperationError(
-        "Button has no text renderer factory: set labelFactory or "
-        "WidgetControl.defaultTextRendererFactory.");
-  }
-  const Value made = factory();
-  Ref<core::ITextRenderer> renderer = made.as<core::ITextRenderer>();
-  auto* object = dynamic_cast<DisplayObject*>(renderer.get());
-  if (!renderer || !object) {
-    throw host::TypeError("The label factory made " + made.className() +
-                          ", which is not a text renderer.");
-  }
+  Ref<core::ITextRenderer> renderer = core::makeChild<core::ITextRenderer>(
+      _labelFactory, defaultTextRendererFactory,
+      {"Button", "labelFactory", "label", "text renderer", "defaultTextRendererFactory"});
   renderer->styleNameList()->add(labelName);
-  addChild(Ref<DisplayObject>(object));
+  addChild(Ref<DisplayObject>(dynamic_cast<DisplayObject*>(renderer.get())));
   _labelTextRenderer = renderer;
 }
 
@@ -508,60 +482,26 @@ void Button::refreshLabel() {
   _labelTextRenderer->setIsEnabled(isEnabled());
 }
 
-namespace {
-// A skin or icon from a selector or a state-to function: a display object or nothing.
-Ref<DisplayObject> requireDisplayObject(const Value& value) {
-  if (value.isNullish()) return nullptr;
-  Ref<DisplayObject> object = value.as<DisplayObject>();
-  if (!object) {
-    throw host::TypeError("A skin or icon must be a display object, not " + value.className() +
-                          ".");
-  }
-  return object;
-}
-}  // namespace
-
 Ref<DisplayObject> Button::callForDisplayObject(const host::Function& f, const Value& old) {
-  return requireDisplayObject(f(Value(this), Value(_currentState), old));
+  return core::stateDisplayObject(f(Value(this), Value(_currentState), old));
 }
 
 void Button::refreshSkin() {
-  const Ref<DisplayObject> oldSkin = _currentSkin;
-  const Ref<DisplayObject> skin =
-      _stateToSkinFunction
-          ? callForDisplayObject(_stateToSkinFunction, Value(oldSkin))
-          : requireDisplayObject(_skinSelector->updateValue(this, _currentState, Value(oldSkin)));
-  if (skin != oldSkin) {
-    if (oldSkin) removeChild(oldSkin, false);
-    _currentSkin = skin;
-    if (skin) addChildAt(skin, 0);
-  }
-  if (_currentSkin && (std::isnan(_originalSkinWidth) || std::isnan(_originalSkinHeight))) {
-    if (auto* validating = dynamic_cast<core::IValidating*>(_currentSkin.get()))
-      validating->validate();
-    _originalSkinWidth = _currentSkin->width();
-    _originalSkinHeight = _currentSkin->height();
-  }
+  const Value old(_currentSkin);
+  core::showStateSkin(*this, _currentSkin,
+                      _stateToSkinFunction ? callForDisplayObject(_stateToSkinFunction, old)
+                                           : core::stateDisplayObject(_skinSelector->updateValue(
+                                                 this, _currentState, old)),
+                      _originalSkinWidth, _originalSkinHeight);
 }
 
 void Button::refreshIcon() {
-  const Ref<DisplayObject> oldIcon = _currentIcon;
-  const Ref<DisplayObject> icon =
-      _stateToIconFunction
-          ? callForDisplayObject(_stateToIconFunction, Value(oldIcon))
-          : requireDisplayObject(_iconSelector->updateValue(this, _currentState, Value(oldIcon)));
-  if (auto* control = dynamic_cast<core::IWidgetControl*>(icon.get()))
-    control->setIsEnabled(isEnabled());
-  if (icon != oldIcon) {
-    if (oldIcon) removeChild(oldIcon, false);
-    _currentIcon = icon;
-    if (icon) {
-      if (DisplayObject* label = labelObject())
-        addChildAt(icon, getChildIndex(Ref<DisplayObject>(label)));
-      else
-        addChild(icon);
-    }
-  }
+  const Value old(_currentIcon);
+  core::showStateIcon(*this, _currentIcon,
+                      _stateToIconFunction ? callForDisplayObject(_stateToIconFunction, old)
+                                           : core::stateDisplayObject(_iconSelector->updateValue(
+                                                 this, _currentState, old)),
+                      isEnabled(), labelObject());
 }
 
 void Button::refreshLabelStyles() {
@@ -615,7 +555,7 @@ bool Button::autoSizeIfNeeded() {
     } else if (hasLabel) {
       newWidth = labelWidth;
     } else {
-      newWidth = std::numeric_limits<double>::quiet_NaN();
+      newWidth = host::kNaN;
     }
     newWidth += _paddingLeft + _paddingRight;
     if (std::isnan(newWidth))
@@ -633,7 +573,7 @@ bool Button::autoSizeIfNeeded() {
     } else if (hasLabel) {
       newHeight = labelHeight;
     } else {
-      newHeight = std::numeric_limits<double>::quiet_NaN();
+      newHeight = host::kNaN;
     }
     newHeight += _paddingTop + _paddingBottom;
     if (std::isnan(newHeight))

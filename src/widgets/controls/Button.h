@@ -245,9 +245,6 @@ class Button : public core::WidgetControl, public virtual core::IFocusDisplayObj
   int32_t touchPointID = -1;
 
  private:
-  void setStyleNumber(double& field, double value);
-  void setStyleString(std::string& field, const std::string& value);
-  void setStyleFunction(host::Function& field, const host::Function& value);
   void stopLongPressTiming();
   host::Ref<engine::display::DisplayObject> callForDisplayObject(const host::Function& f,
                                                                  const host::Value& old);

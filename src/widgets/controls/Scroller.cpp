@@ -151,12 +151,6 @@ void Scroller::setFlagged(std::string& field, const std::string& value, const ch
   invalidate(flag);
 }
 
-void Scroller::setStyleNumber(double& field, double value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-
 void Scroller::setViewPort(const Ref<supportClasses::IViewPort>& value) {
   if (_viewPort == value) return;
   core::WidgetControl* control = nullptr;
@@ -562,14 +556,14 @@ void Scroller::refreshScrollValues() {
         oldMaxHorizontalScrollPosition - _maxHorizontalScrollPosition;
     const double remaining =
         _horizontalAutoScrollTween->totalTime() - _horizontalAutoScrollTween->currentTime();
-    throwTo(_targetHorizontalScrollPosition, kNaN, remaining);
+    throwTo(_targetHorizontalScrollPosition, host::kNaN, remaining);
   }
   if (_verticalAutoScrollTween && _targetVerticalScrollPosition > _maxVerticalScrollPosition &&
       oldMaxVerticalScrollPosition > _maxVerticalScrollPosition) {
     _targetVerticalScrollPosition -= oldMaxVerticalScrollPosition - _maxVerticalScrollPosition;
     const double remaining =
         _verticalAutoScrollTween->totalTime() - _verticalAutoScrollTween->currentTime();
-    throwTo(kNaN, _targetVerticalScrollPosition, remaining);
+    throwTo(host::kNaN, _targetVerticalScrollPosition, remaining);
   }
 }
 

@@ -30,6 +30,7 @@
 #include "engine/animation/Tween.h"
 #include "engine/display/Quad.h"
 #include "host/core/Function.h"
+#include "host/core/Math.h"
 #include "host/core/Value.h"
 #include "widgets/controls/IScrollBar.h"
 #include "widgets/controls/supportClasses/IViewPort.h"
@@ -225,10 +226,10 @@ class Scroller : public core::WidgetControl {
   virtual void stopScrolling();
   // At the next validation; NaN leaves a direction alone, a NaN duration picks one.
   virtual void scrollToPosition(double horizontalScrollPosition, double verticalScrollPosition,
-                                double animationDuration = kNaN);
+                                double animationDuration = host::kNaN);
   // At the next validation; a negative index leaves a direction alone.
   virtual void scrollToPageIndex(int32_t horizontalPageIndex, int32_t verticalPageIndex,
-                                 double animationDuration = kNaN);
+                                 double animationDuration = host::kNaN);
   // Shows floating bars for revealScrollBarsDuration at the next validation.
   virtual void revealScrollBars();
 
@@ -271,8 +272,6 @@ class Scroller : public core::WidgetControl {
   bool hasVerticalScrollBar() const { return _hasVerticalScrollBar; }
 
  protected:
-  static constexpr double kNaN = __builtin_nan("");
-
   // Measurement and drawing.
   void draw() override;
   virtual bool autoSizeIfNeeded();
@@ -316,8 +315,8 @@ class Scroller : public core::WidgetControl {
   // Drag and throw.
   virtual void updateHorizontalScrollFromTouchPosition(double touchX);
   virtual void updateVerticalScrollFromTouchPosition(double touchY);
-  virtual void throwTo(double targetHorizontalScrollPosition = kNaN,
-                       double targetVerticalScrollPosition = kNaN, double duration = 0.5);
+  virtual void throwTo(double targetHorizontalScrollPosition = host::kNaN,
+                       double targetVerticalScrollPosition = host::kNaN, double duration = 0.5);
   virtual void throwToPage(int32_t targetHorizontalPageIndex = -1,
                            int32_t targetVerticalPageIndex = -1, double duration = 0.5);
   virtual double calculateDynamicThrowDuration(double pixelsPerMS);
@@ -373,20 +372,20 @@ class Scroller : public core::WidgetControl {
   core::WidgetControl* verticalScrollBarControl() const;
 
   double actualHorizontalScrollStep = 1;
-  double explicitHorizontalScrollStep = kNaN;
+  double explicitHorizontalScrollStep = host::kNaN;
   double actualVerticalScrollStep = 1;
-  double explicitVerticalScrollStep = kNaN;
+  double explicitVerticalScrollStep = host::kNaN;
   double actualPageWidth = 0;
-  double explicitPageWidth = kNaN;
+  double explicitPageWidth = host::kNaN;
   double actualPageHeight = 0;
-  double explicitPageHeight = kNaN;
-  double originalBackgroundWidth = kNaN;
-  double originalBackgroundHeight = kNaN;
-  double pendingHorizontalScrollPosition = kNaN;
-  double pendingVerticalScrollPosition = kNaN;
+  double explicitPageHeight = host::kNaN;
+  double originalBackgroundWidth = host::kNaN;
+  double originalBackgroundHeight = host::kNaN;
+  double pendingHorizontalScrollPosition = host::kNaN;
+  double pendingVerticalScrollPosition = host::kNaN;
   int32_t pendingHorizontalPageIndex = -1;
   int32_t pendingVerticalPageIndex = -1;
-  double pendingScrollDuration = kNaN;
+  double pendingScrollDuration = host::kNaN;
   bool isScrollBarRevealPending = false;
 
  private:
@@ -404,7 +403,6 @@ class Scroller : public core::WidgetControl {
   std::vector<std::pair<const char*, host::Function>> scrollBarListeners(bool horizontal);
   void setFlagged(bool& field, bool value, const char* flag);
   void setFlagged(std::string& field, const std::string& value, const char* flag);
-  void setStyleNumber(double& field, double value);
   void setPolicy(std::string& field, const std::string& value);
   void setScrollPosition(double& field, double value, const char* nanError);
   void setPageSize(double& explicitSize, double& actualSize, double value);
@@ -433,24 +431,24 @@ class Scroller : public core::WidgetControl {
 
   host::Ref<IScrollBar> _horizontalScrollBar;
   host::Ref<IScrollBar> _verticalScrollBar;
-  double _topViewPortOffset = kNaN;
-  double _rightViewPortOffset = kNaN;
-  double _bottomViewPortOffset = kNaN;
-  double _leftViewPortOffset = kNaN;
+  double _topViewPortOffset = host::kNaN;
+  double _rightViewPortOffset = host::kNaN;
+  double _bottomViewPortOffset = host::kNaN;
+  double _leftViewPortOffset = host::kNaN;
   bool _hasHorizontalScrollBar = false;
   bool _hasVerticalScrollBar = false;
   int32_t _horizontalScrollBarTouchPointID = -1;
   int32_t _verticalScrollBarTouchPointID = -1;
   int32_t _touchPointID = -1;
-  double _startTouchX = kNaN;
-  double _startTouchY = kNaN;
-  double _startHorizontalScrollPosition = kNaN;
-  double _startVerticalScrollPosition = kNaN;
-  double _currentTouchX = kNaN;
-  double _currentTouchY = kNaN;
+  double _startTouchX = host::kNaN;
+  double _startTouchY = host::kNaN;
+  double _startHorizontalScrollPosition = host::kNaN;
+  double _startVerticalScrollPosition = host::kNaN;
+  double _currentTouchX = host::kNaN;
+  double _currentTouchY = host::kNaN;
   int32_t _previousTouchTime = 0;
-  double _previousTouchX = kNaN;
-  double _previousTouchY = kNaN;
+  double _previousTouchX = host::kNaN;
+  double _previousTouchY = host::kNaN;
   double _velocityX = 0;
   double _velocityY = 0;
   std::vector<double> _previousVelocityX;
@@ -474,15 +472,15 @@ class Scroller : public core::WidgetControl {
   host::Function _verticalScrollBarFactory;
   std::string _customVerticalScrollBarName;
   mutable host::Ref<core::PropertyProxy> _verticalScrollBarProperties;
-  double _targetHorizontalScrollPosition = kNaN;
+  double _targetHorizontalScrollPosition = host::kNaN;
   double _horizontalScrollPosition = 0;
   double _minHorizontalScrollPosition = 0;
   double _maxHorizontalScrollPosition = 0;
   int32_t _horizontalPageIndex = 0;
   int32_t _horizontalPageCount = 1;
   std::string _horizontalScrollPolicy = SCROLL_POLICY_AUTO;
-  double _verticalMouseWheelScrollStep = kNaN;
-  double _targetVerticalScrollPosition = kNaN;
+  double _verticalMouseWheelScrollStep = host::kNaN;
+  double _targetVerticalScrollPosition = host::kNaN;
   double _verticalScrollPosition = 0;
   double _minVerticalScrollPosition = 0;
   double _maxVerticalScrollPosition = 0;

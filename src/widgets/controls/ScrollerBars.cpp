@@ -333,7 +333,7 @@ void Scroller::nativeStage_mouseWheelHandler(host::events::MouseEvent* event) {
                                                                 : _verticalMouseWheelScrollStep;
   const double target = limit(_verticalScrollPosition - event->delta() * step,
                               _minVerticalScrollPosition, _maxVerticalScrollPosition);
-  throwTo(kNaN, target, _mouseWheelScrollDuration);
+  throwTo(host::kNaN, target, _mouseWheelScrollDuration);
 }
 
 // ---- programmatic scrolling
@@ -373,8 +373,8 @@ void Scroller::scrollToPosition(double horizontalScrollPosition, double vertical
 void Scroller::scrollToPageIndex(int32_t horizontalPageIndex, int32_t verticalPageIndex,
                                  double animationDuration) {
   if (std::isnan(animationDuration)) animationDuration = _pageThrowDuration;
-  pendingHorizontalScrollPosition = kNaN;
-  pendingVerticalScrollPosition = kNaN;
+  pendingHorizontalScrollPosition = host::kNaN;
+  pendingVerticalScrollPosition = host::kNaN;
   const bool pagePending = pendingHorizontalPageIndex >= 0 || pendingVerticalPageIndex >= 0;
   const int32_t horizontalBase =
       pendingHorizontalPageIndex >= 0 ? pendingHorizontalPageIndex : _horizontalPageIndex;
@@ -393,7 +393,7 @@ void Scroller::handlePendingScroll() {
   if (!std::isnan(pendingHorizontalScrollPosition) || !std::isnan(pendingVerticalScrollPosition)) {
     const double horizontal = pendingHorizontalScrollPosition;
     const double vertical = pendingVerticalScrollPosition;
-    pendingHorizontalScrollPosition = pendingVerticalScrollPosition = kNaN;
+    pendingHorizontalScrollPosition = pendingVerticalScrollPosition = host::kNaN;
     throwTo(horizontal, vertical, pendingScrollDuration);
   }
   if (pendingHorizontalPageIndex >= 0 || pendingVerticalPageIndex >= 0) {

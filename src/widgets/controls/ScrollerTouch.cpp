@@ -338,10 +338,10 @@ void Scroller::throwAlong(Axis axis, double pixelsPerMS) {
       _useFixedThrowDuration ? _fixedThrowDuration : calculateDynamicThrowDuration(pixelsPerMS);
   const double target = position + calculateThrowDistance(pixelsPerMS);
   if (horizontal) {
-    throwTo(target, kNaN, duration);
+    throwTo(target, host::kNaN, duration);
     refreshHorizontalAutoScrollTweenEndRatio();
   } else {
-    throwTo(kNaN, target, duration);
+    throwTo(host::kNaN, target, duration);
     refreshVerticalAutoScrollTweenEndRatio();
   }
 }
@@ -492,7 +492,7 @@ void Scroller::finishScrolling(Axis axis) {
   const double position = horizontal ? _horizontalScrollPosition : _verticalScrollPosition;
   const double minimum = horizontal ? _minHorizontalScrollPosition : _minVerticalScrollPosition;
   const double maximum = horizontal ? _maxHorizontalScrollPosition : _maxVerticalScrollPosition;
-  double target = kNaN;
+  double target = host::kNaN;
   if (position < minimum)
     target = minimum;
   else if (position > maximum)
@@ -501,9 +501,9 @@ void Scroller::finishScrolling(Axis axis) {
   if (std::isnan(target))
     completeScroll();
   else if (horizontal)
-    throwTo(target, kNaN, _elasticSnapDuration);
+    throwTo(target, host::kNaN, _elasticSnapDuration);
   else
-    throwTo(kNaN, target, _elasticSnapDuration);
+    throwTo(host::kNaN, target, _elasticSnapDuration);
 }
 
 void Scroller::finishScrollingHorizontally() { finishScrolling(Axis::Horizontal); }

@@ -9,6 +9,7 @@
 #include "engine/events/TouchEvent.h"
 #include "engine/events/TouchPhase.h"
 #include "host/core/Error.h"
+#include "host/core/Math.h"
 #include "host/events/TimerEvent.h"
 #include "widgets/events/WidgetEventType.h"
 #include "widgets/utils/math/clamp.h"
@@ -23,7 +24,7 @@ using host::Ref;
 using host::Value;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using host::kNaN;
 // The repeat timer's ticks before paging repeats: 250 ms at the default delay.
 constexpr int32_t kRepeatTicks = 5;
 }  // namespace

@@ -111,18 +111,6 @@ void TabBar::setDataProvider(const Ref<data::ListCollection>& value) {
   invalidate(INVALIDATION_FLAG_DATA);
 }
 
-void TabBar::setStyleNumber(double& field, double value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-
-void TabBar::setStyleString(std::string& field, const std::string& value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-
 void TabBar::setDirection(const std::string& v) { setStyleString(_direction, v); }
 void TabBar::setHorizontalAlign(const std::string& v) { setStyleString(_horizontalAlign, v); }
 void TabBar::setVerticalAlign(const std::string& v) { setStyleString(_verticalAlign, v); }

@@ -149,8 +149,6 @@ class TabBar : public core::WidgetControl {
 
  private:
   void listenToDataProvider(bool on);
-  void setStyleNumber(double& field, double value);
-  void setStyleString(std::string& field, const std::string& value);
   void setFactoryFunction(host::Function& field, const host::Function& value);
   void setFactoryName(std::string& field, const std::string& value);
   // Calls the factory and checks that it made a toggle button; names it and adds it on top.

@@ -10,9 +10,13 @@
 #include "engine/events/TouchEvent.h"
 #include "engine/events/TouchPhase.h"
 #include "host/core/Error.h"
+#include "host/core/Math.h"
+#include "host/core/Utf16.h"
 #include "host/errors/IllegalOperationError.h"
 #include "host/ui/Mouse.h"
+#include "widgets/core/ChildFactory.h"
 #include "widgets/core/IValidating.h"
+#include "widgets/core/StateSkin.h"
 #include "widgets/events/WidgetEventType.h"
 
 namespace widgets::controls {
@@ -27,31 +31,18 @@ using host::geom::Point;
 host::Ref<skins::IStyleProvider> TextInput::globalStyleProvider;
 
 namespace {
-constexpr double kInputNaN = std::numeric_limits<double>::quiet_NaN();
-
 // The larger of two numbers where NaN wins, as the measurement asks.
 double maxOrNaN(double a, double b) {
-  if (std::isnan(a) || std::isnan(b)) return kInputNaN;
+  if (std::isnan(a) || std::isnan(b)) return host::kNaN;
   return std::max(a, b);
-}
-
-int32_t utf16Length(const std::string& text) {
-  int32_t length = 0;
-  for (size_t i = 0; i < text.size();) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    const size_t bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    length += bytes == 4 ? 2 : 1;
-    i += bytes;
-  }
-  return length;
 }
 }  // namespace
 
 TextInput::TextInput()
     : _skinSelector(host::make<skins::StateValueSelector>()),
       _iconSelector(host::make<skins::StateValueSelector>()),
-      _originalSkinWidth(kInputNaN),
-      _originalSkinHeight(kInputNaN) {
+      _originalSkinWidth(host::kNaN),
+      _originalSkinHeight(host::kNaN) {
   addEventListener(engine::events::TouchEvent::TOUCH,
                    host::Function(this, &TextInput::textInput_touchHandler));
   addEventListener(Event::REMOVED_FROM_STAGE,
@@ -328,11 +319,6 @@ void TextInput::setStateToIconFunction(const host::Function& v) {
   invalidate(INVALIDATION_FLAG_STYLES);
 }
 
-void TextInput::setStyleNumber(double& field, double value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
 void TextInput::setGap(double v) { setStyleNumber(_gap, v); }
 void TextInput::setPadding(double value) {
   setPaddingTop(value);
@@ -414,20 +400,10 @@ void TextInput::createTextEditor() {
     object->removeEventListener(events::WidgetEventType::FOCUS_OUT,
                                 host::Function(this, &TextInput::textEditor_focusOutHandler));
   }
-  const host::Function& factory =
-      _textEditorFactory ? _textEditorFactory : defaultTextEditorFactory;
-  if (!factory) {
-    throw host::errors::IllegalOperationError(
-        "TextInput has no text editor factory: set textEditorFactory or "
-        "WidgetControl.defaultTextEditorFactory.");
-  }
-  const Value made = factory();
-  Ref<core::ITextEditor> editor = made.as<core::ITextEditor>();
+  Ref<core::ITextEditor> editor = core::makeChild<core::ITextEditor>(
+      _textEditorFactory, defaultTextEditorFactory,
+      {"TextInput", "textEditorFactory", "text editor", "text editor", "defaultTextEditorFactory"});
   auto* object = dynamic_cast<DisplayObject*>(editor.get());
-  if (!editor || !object) {
-    throw host::TypeError("The text editor factory made " + made.className() +
-                          ", which is not a text editor.");
-  }
   _textEditor = editor;
   object->addEventListener(Event::CHANGE,
                            host::Function(this, &TextInput::textEditor_changeHandler));
@@ -446,21 +422,10 @@ void TextInput::createPrompt() {
     removeChild(Ref<DisplayObject>(dynamic_cast<DisplayObject*>(old.get())), true);
   }
   if (!_hasPrompt) return;
-  const host::Function& factory = _promptFactory ? _promptFactory : defaultTextRendererFactory;
-  if (!factory) {
-    throw host::errors::IllegalOperationError(
-        "TextInput has no text renderer factory: set promptFactory or "
-        "WidgetControl.defaultTextRendererFactory.");
-  }
-  const Value made = factory();
-  Ref<core::ITextRenderer> renderer = made.as<core::ITextRenderer>();
-  auto* object = dynamic_cast<DisplayObject*>(renderer.get());
-  if (!renderer || !object) {
-    throw host::TypeError("The prompt factory made " + made.className() +
-                          ", which is not a text renderer.");
-  }
-  _promptTextRenderer = renderer;
-  addChild(Ref<DisplayObject>(object));
+  _promptTextRenderer = core::makeChild<core::ITextRenderer>(
+      _promptFactory, defaultTextRendererFactory,
+      {"TextInput", "promptFactory", "prompt", "text renderer", "defaultTextRendererFactory"});
+  addChild(Ref<DisplayObject>(dynamic_cast<DisplayObject*>(_promptTextRenderer.get())));
 }
 
 namespace {
@@ -488,41 +453,21 @@ void TextInput::refreshPromptProperties() {
 Ref<DisplayObject> TextInput::chooseForState(const host::Function& stateTo,
                                              skins::StateValueSelector& selector,
                                              DisplayObject* old) {
-  const Value chosen = stateTo ? stateTo(Value(this), Value(_currentState), Value(old))
-                               : selector.updateValue(this, _currentState, Value(old));
-  if (chosen.isNullish()) return nullptr;
-  Ref<DisplayObject> object = chosen.as<DisplayObject>();
-  if (!object) {
-    throw host::TypeError("A skin or icon must be a display object, not " + chosen.className() +
-                          ".");
-  }
-  return object;
+  return core::stateDisplayObject(stateTo ? stateTo(Value(this), Value(_currentState), Value(old))
+                                          : selector.updateValue(this, _currentState, Value(old)));
 }
 
 void TextInput::refreshBackgroundSkin() {
-  Ref<DisplayObject> old = _currentBackground;
-  _currentBackground = chooseForState(_stateToSkinFunction, *_skinSelector, old.get());
-  if (_currentBackground != old) {
-    if (old) removeChild(old, false);
-    if (_currentBackground) addChildAt(_currentBackground, 0);
-  }
-  if (_currentBackground && (std::isnan(_originalSkinWidth) || std::isnan(_originalSkinHeight))) {
-    if (auto* validating = dynamic_cast<core::IValidating*>(_currentBackground.get()))
-      validating->validate();
-    _originalSkinWidth = _currentBackground->width();
-    _originalSkinHeight = _currentBackground->height();
-  }
+  core::showStateSkin(
+      *this, _currentBackground,
+      chooseForState(_stateToSkinFunction, *_skinSelector, _currentBackground.get()),
+      _originalSkinWidth, _originalSkinHeight);
 }
 
 void TextInput::refreshIcon() {
-  Ref<DisplayObject> old = _currentIcon;
-  _currentIcon = chooseForState(_stateToIconFunction, *_iconSelector, old.get());
-  if (auto* control = dynamic_cast<core::IWidgetControl*>(_currentIcon.get()))
-    control->setIsEnabled(isEnabled());
-  if (_currentIcon != old) {
-    if (old) removeChild(old, false);
-    if (_currentIcon) addChildAt(_currentIcon, getChildIndex(Ref<DisplayObject>(editorObject())));
-  }
+  core::showStateIcon(*this, _currentIcon,
+                      chooseForState(_stateToIconFunction, *_iconSelector, _currentIcon.get()),
+                      isEnabled(), editorObject());
 }
 
 bool TextInput::autoSizeIfNeeded() {
@@ -540,7 +485,7 @@ bool TextInput::autoSizeIfNeeded() {
     oldEditorHeight = editor->height();
     const bool oldIgnore = _ignoreTextChanges;
     _ignoreTextChanges = true;
-    _textEditor->setSize(kInputNaN, kInputNaN);
+    _textEditor->setSize(host::kNaN, host::kNaN);
     _textEditor->setText(_typicalText);
     Point point;
     _textEditor->measureText(&point);
@@ -550,7 +495,7 @@ bool TextInput::autoSizeIfNeeded() {
     typicalHeight = point.y;
   }
   if (_hasPrompt && _promptTextRenderer) {
-    _promptTextRenderer->setSize(kInputNaN, kInputNaN);
+    _promptTextRenderer->setSize(host::kNaN, host::kNaN);
     Point point;
     _promptTextRenderer->measureText(&point);
     typicalWidth = std::max(typicalWidth, point.x);
@@ -594,7 +539,7 @@ void TextInput::layoutChildren() {
   editor->setWidth(actualWidth - _paddingRight - editor->x());
   if (prompt) prompt->setWidth(actualWidth - _paddingRight - prompt->x());
   const bool fillHeight = isMultilineEditor() || _verticalAlign == VERTICAL_ALIGN_JUSTIFY;
-  editor->setHeight(fillHeight ? actualHeight - _paddingTop - _paddingBottom : kInputNaN);
+  editor->setHeight(fillHeight ? actualHeight - _paddingTop - _paddingBottom : host::kNaN);
   _textEditor->validate();
   if (_promptTextRenderer) _promptTextRenderer->validate();
 
@@ -682,7 +627,7 @@ void TextInput::selectRange(int32_t beginIndex, int32_t endIndex) {
     throw host::RangeError("Expected start index >= 0. Received " + std::to_string(beginIndex) +
                            ".");
   }
-  const int32_t length = utf16Length(_text);
+  const int32_t length = static_cast<int32_t>(host::utf16Length(_text));
   if (endIndex > length) {
     throw host::RangeError("Expected end index <= " + std::to_string(length) + ". Received " +
                            std::to_string(endIndex) + ".");
@@ -701,7 +646,7 @@ void TextInput::selectRange(int32_t beginIndex, int32_t endIndex) {
 void TextInput::showFocus() {
   core::IFocusManager* manager = focusManager();
   if (!manager || manager->focus() != this) return;
-  selectRange(0, utf16Length(_text));
+  selectRange(0, static_cast<int32_t>(host::utf16Length(_text)));
   WidgetControl::showFocus();
 }
 
@@ -719,7 +664,7 @@ void TextInput::doPendingActions() {
     if (!_textEditorHasFocus) _textEditor->setFocus();
   }
   if (_pendingSelectionBeginIndex >= 0) {
-    const int32_t length = utf16Length(_text);
+    const int32_t length = static_cast<int32_t>(host::utf16Length(_text));
     // The text may have shortened since the selection was asked for: both ends are kept
     // within it.
     const int32_t start = std::min(_pendingSelectionBeginIndex, length);

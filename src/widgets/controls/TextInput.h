@@ -218,7 +218,6 @@ class TextInput : public core::WidgetControl,
   engine::display::DisplayObject* promptObject() const;
   bool isMultilineEditor() const;
   void restoreMouseCursor();
-  void setStyleNumber(double& field, double value);
   engine::display::DisplayObject* storedSkin(const char* state) const;
   void storeSkin(skins::StateValueSelector& selector, const char* state,
                  const host::Ref<engine::display::DisplayObject>& value, const char* flag);

@@ -7,6 +7,7 @@
 #include "engine/display/Stage.h"
 #include "engine/events/Event.h"
 #include "host/core/Error.h"
+#include "host/core/Math.h"
 #include "host/errors/IllegalOperationError.h"
 #include "widgets/controls/text/StageTextTextEditor.h"
 #include "widgets/controls/text/TextFieldTextRenderer.h"
@@ -40,7 +41,7 @@ host::Function WidgetControl::defaultTextRendererFactory = textFieldTextRenderer
 host::Function WidgetControl::defaultTextEditorFactory = stageTextTextEditorFactory();
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using host::kNaN;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 }  // namespace
 

@@ -198,6 +198,22 @@ class WidgetControl : public engine::display::Sprite,
   virtual void widgetsControl_removedFromStageHandler(engine::events::Event* event);
   virtual void layoutData_changeHandler(engine::events::Event* event);
 
+  // The style setters of the controls: each stores the value and raises
+  // INVALIDATION_FLAG_STYLES when it changed.
+  template <class T>
+  void setStyleValue(T& field, const T& value) {
+    if (field == value) return;
+    field = value;
+    invalidate(INVALIDATION_FLAG_STYLES);
+  }
+  void setStyleNumber(double& field, double value) { setStyleValue(field, value); }
+  void setStyleString(std::string& field, const std::string& value) { setStyleValue(field, value); }
+  void setStyleFlag(bool& field, bool value) { setStyleValue(field, value); }
+  void setStyleColor(uint32_t& field, uint32_t value) { setStyleValue(field, value); }
+  void setStyleFunction(host::Function& field, const host::Function& value) {
+    setStyleValue(field, value);
+  }
+
   double explicitWidth;
   double actualWidth = 0;
   double scaledActualWidth = 0;

@@ -18,7 +18,7 @@ using engine::display::DisplayObject;
 using host::Ref;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using host::kNaN;
 
 bool excluded(const DisplayObject& o) {
   auto* layoutObject = interfaceCast<const ILayoutDisplayObject>(&o);

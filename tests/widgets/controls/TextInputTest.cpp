@@ -199,6 +199,24 @@ TEST_F(TextInputTest, SelectRangeChecksItsIndexes) {
   EXPECT_EQ(editor->selectionEndIndex(), 3);
 }
 
+// A byte that is not UTF-8 is one unit, as the text's own indexing counts it: the whole text
+// can be selected, and not one unit more.
+TEST_F(TextInputTest, SelectRangeCountsAnInvalidByteAsOneUnit) {
+  struct Case {
+    const char* text;
+    int length;
+  };
+  for (const Case& c : {Case{"\x80\x80", 2}, Case{"a\xFF", 2}, Case{"\xFE\xFFz", 3}}) {
+    auto input = make();
+    input->setText(c.text);
+    frame();
+    input->selectRange(0, c.length);
+    EXPECT_EQ(editor->selectionEndIndex(), c.length) << c.length;
+    EXPECT_THROW(input->selectRange(0, c.length + 1), host::RangeError) << c.length;
+    input->removeFromParent(true);
+  }
+}
+
 TEST_F(TextInputTest, APendingSelectionIsKeptWithinATextThatShortened) {
   struct Case {
     int begin, end;

@@ -175,7 +175,7 @@ void TweenCore::setPaused(bool b) {
       _pauseTime = parent->rawTime();
     } else {
       cachedStartTime += parent->rawTime() - _pauseTime;
-      _pauseTime = kNaN;
+      _pauseTime = host::kNaN;
       setDirtyCache(false);
     }
   }

@@ -10,6 +10,7 @@
 
 #include <limits>
 
+#include "host/core/Math.h"
 #include "host/core/Object.h"
 #include "host/core/PlainObject.h"
 #include "host/core/Value.h"
@@ -21,7 +22,6 @@ class SimpleTimeline;
 class TweenCore : public host::Object {
  public:
   static constexpr double version = 1.382;
-  static constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
   static const host::ClassInfo& staticClassInfo();
   const host::ClassInfo& classInfo() const override;
@@ -68,17 +68,17 @@ class TweenCore : public host::Object {
   double _delay = 0;
   bool _hasUpdate = false;
   double _rawPrevTime = -1;
-  double _pauseTime = kNaN;
+  double _pauseTime = host::kNaN;
   host::Ref<host::PlainObject> vars;
   bool active = false;
   bool gc = false;
   bool initted = false;
   host::Weak<SimpleTimeline> timeline;
-  double cachedStartTime = kNaN;
+  double cachedStartTime = host::kNaN;
   double cachedTime = 0;
   double cachedTotalTime = 0;
-  double cachedDuration = kNaN;
-  double cachedTotalDuration = kNaN;
+  double cachedDuration = host::kNaN;
+  double cachedTotalDuration = host::kNaN;
   double cachedTimeScale = 1;
   bool cachedReversed = false;
   host::Ref<TweenCore> nextNode;

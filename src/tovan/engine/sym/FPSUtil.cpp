@@ -3,12 +3,13 @@
 #include <limits>
 
 #include "host/core/ClassInfo.h"
+#include "host/core/Math.h"
 #include "host/utils/TimerFunctions.h"
 
 namespace tovan::engine::sym {
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using host::kNaN;
 double nowSeconds() { return host::utils::getTimer() / 1000.0; }
 }  // namespace
 

@@ -136,17 +136,6 @@ double StageTextTextEditor::baseline() const {
   return _measureTextField->getLineMetrics(0).ascent;
 }
 
-void StageTextTextEditor::setStyleString(std::string& field, const std::string& value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-void StageTextTextEditor::setStyleFlag(bool& field, bool value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-
 void StageTextTextEditor::setAutoCapitalize(const std::string& v) {
   setStyleString(_autoCapitalize, v);
 }

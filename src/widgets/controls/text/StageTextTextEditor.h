@@ -146,8 +146,6 @@ class StageTextTextEditor : public core::WidgetControl, public virtual core::IMu
   int32_t stageTextFontSize() const;
   // Places the native input at the editor's present position, keeping its size.
   void followEditor();
-  void setStyleString(std::string& field, const std::string& value);
-  void setStyleFlag(bool& field, bool value);
   void forEachStageTextListener(bool add);
 
   host::Ref<widgets::text::IStageText> _stageText;

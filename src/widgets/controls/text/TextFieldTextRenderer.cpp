@@ -33,7 +33,7 @@ using host::geom::Rectangle;
 host::Ref<skins::IStyleProvider> TextFieldTextRenderer::globalStyleProvider;
 
 namespace {
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using host::kNaN;
 // Magenta with alpha 0: fully transparent.
 constexpr uint32_t kRendererClearColor = 0xFF00FF;
 
@@ -132,27 +132,6 @@ void TextFieldTextRenderer::setDisabledTextFormat(const Ref<host::text::TextForm
 void TextFieldTextRenderer::setStyleSheet(const Ref<host::text::StyleSheet>& value) {
   if (_styleSheet == value) return;
   _styleSheet = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-
-void TextFieldTextRenderer::setStyleFlag(bool& field, bool value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-void TextFieldTextRenderer::setStyleString(std::string& field, const std::string& value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-void TextFieldTextRenderer::setStyleNumber(double& field, double value) {
-  if (field == value) return;
-  field = value;
-  invalidate(INVALIDATION_FLAG_STYLES);
-}
-void TextFieldTextRenderer::setStyleColor(uint32_t& field, uint32_t value) {
-  if (field == value) return;
-  field = value;
   invalidate(INVALIDATION_FLAG_STYLES);
 }
 

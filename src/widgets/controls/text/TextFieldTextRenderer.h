@@ -134,10 +134,6 @@ class TextFieldTextRenderer : public core::WidgetControl, public virtual core::I
  private:
   // 0 with useGutter, else 4: the field is that much larger than the control.
   double dimensionOffset() const { return _useGutter ? 0 : 4; }
-  void setStyleFlag(bool& field, bool value);
-  void setStyleString(std::string& field, const std::string& value);
-  void setStyleNumber(double& field, double value);
-  void setStyleColor(uint32_t& field, uint32_t value);
   void disposeImage(host::Ref<engine::display::Image>& image);
 
   host::Ref<host::text::TextField> _textField;
