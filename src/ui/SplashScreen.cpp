@@ -63,29 +63,29 @@ void addGround(MovieClip& clip, const std::string& file) {
   }
 }
 
-struct Piece {
+struct Layer {
   std::string name, file;
   double x = 0, y = 0;
 };
 
-// "splash/layout.txt": one piece a line, "<name> <file> <x> <y>", in drawing order.
-std::vector<Piece> readLayout() {
+// "splash/layout.txt": one layer a line, "<name> <file> <x> <y>", in drawing order.
+std::vector<Layer> readLayout() {
   std::vector<uint8_t> bytes = readSplashFile("layout.txt");
   std::istringstream lines(std::string(bytes.begin(), bytes.end()));
-  std::vector<Piece> pieces;
+  std::vector<Layer> layers;
   std::string line;
   while (std::getline(lines, line)) {
     std::istringstream words(line);
-    Piece piece;
-    if (words >> piece.name >> piece.file >> piece.x >> piece.y) {
-      pieces.push_back(piece);
+    Layer layer;
+    if (words >> layer.name >> layer.file >> layer.x >> layer.y) {
+      layers.push_back(layer);
     } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
       host::traceLine("SplashScreen: layout line not understood: " + line);
     }
   }
   if (bytes.empty())
     host::traceLine(std::string("SplashScreen: no ").append(kFolder).append("layout.txt"));
-  return pieces;
+  return layers;
 }
 
 host::Ref<host::text::TextField> messageField() {
@@ -113,14 +113,14 @@ const host::ClassInfo& SplashScreenImg::classInfo() const { return staticClassIn
 
 SplashScreen::SplashScreen() {
   addGround(*this, "SplashScreen.png");
-  for (const Piece& piece : readLayout()) {
+  for (const Layer& layer : readLayout()) {
     auto clip = host::make<MovieClip>();
-    clip->setName(piece.name);
-    clip->setX(piece.x);
-    clip->setY(piece.y);
-    if (host::Ref<host::display::Bitmap> bitmap = picture(piece.file)) clip->addChild(bitmap);
+    clip->setName(layer.name);
+    clip->setX(layer.x);
+    clip->setY(layer.y);
+    if (host::Ref<host::display::Bitmap> bitmap = picture(layer.file)) clip->addChild(bitmap);
     addChild(clip);
-    if (piece.name == "_loadingBar") {
+    if (layer.name == "_loadingBar") {
       // The mask's own content spans the bar from its left end, so its width is the part shown.
       auto maskMc = host::make<Sprite>();
       maskMc->graphics().beginFill(0xFFFFFF);

@@ -1,7 +1,7 @@
 // The two native splash pictures on the 640 × 1136 design, sized by their user to the screen,
 // read from "assets/splash/" of the application folder when they are made. `SplashScreenImg` is
 // the still launch picture. `SplashScreen` is the loading screen: its bare ground with the
-// pieces of "layout.txt" laid over it in order (one a line: name, picture, x, y); a piece whose
+// layers of "layout.txt" laid over it in order (one a line: name, picture, x, y); a layer whose
 // picture is missing stays in place empty, traced. The game reaches its children by name:
 // "_loadingBg", "_loadingBar" (shown through
 // "_maskMc", whose width reveals it over 552 points from the left), "_loadingTxtMc", "_maskMc",

@@ -1,4 +1,4 @@
-// The native loading screen as drawn: the pieces of splash/layout.txt over the bare ground, the
+// The native loading screen as drawn: the layers of splash/layout.txt over the bare ground, the
 // bar showing through "_maskMc" from its left end.
 #include <gtest/gtest.h>
 
@@ -56,7 +56,7 @@ TEST_F(SplashPictureTest, OnceLoadedTheStartTipStandsOnItsOwnDarkBand) {
   EXPECT_TRUE(testsupport::matchesGolden(*shot, "game", "splash_start_tip", 2));
 }
 
-TEST_F(SplashPictureTest, AMissingPictureLeavesItsPieceEmptyAndNamesTheFile) {
+TEST_F(SplashPictureTest, AMissingPictureLeavesItsLayerEmptyAndNamesTheFile) {
   testsupport::TempFolder app;
   std::filesystem::create_directories(app / "assets/splash");
   std::ofstream(app / "assets/splash/layout.txt") << "_logoMc logo.png 0 210\n"

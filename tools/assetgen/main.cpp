@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
     art::buildScreenPackages(set, content);
     art::buildPanelPackages(set, content);
     art::buildMovieLibraries(set);
-    art::buildSplashPieces(set);
+    art::buildSplashLayers(set);
 
     assetgen::OutputFolder out(outDir);
     writeStore(out, set.map, "map_atlas");

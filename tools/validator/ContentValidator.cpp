@@ -46,7 +46,7 @@ struct TableShape {
 };
 
 const std::vector<TableShape>& tableShapes() {
-  static const std::vector<TableShape> specs = {
+  static const std::vector<TableShape> shapes = {
       {"levelchapter",
        "chapterid",
        {{"chapterid", Kind::Int},
@@ -115,7 +115,7 @@ const std::vector<TableShape>& tableShapes() {
         {"caiyu", Kind::Int},
         {"reward", Kind::Text}}},
   };
-  return specs;
+  return shapes;
 }
 
 std::optional<long long> wholeNumber(const std::string& text) {

@@ -40,7 +40,7 @@ std::vector<std::string> slices(const Scale9Textures& t) {
           describe(t.bottomLeft()), describe(t.bottomCenter()), describe(t.bottomRight())};
 }
 
-TEST(Scale9Textures, AnUntrimmedTextureGivesNinePiecesWithoutFrames) {
+TEST(Scale9Textures, AnUntrimmedTextureGivesNineSlicesWithoutFrames) {
   const Rectangle grid(10, 10, 10, 10);
   auto t = host::make<Scale9Textures>(host::make<FakeTexture>(30, 30), &grid);
   EXPECT_EQ(slices(*t), (std::vector<std::string>{"0,0,10,10", "10,0,10,10", "20,0,10,10",
@@ -62,7 +62,7 @@ TEST(Scale9Textures, ADoubleDensityTextureTakesTheGridInPixels) {
   EXPECT_TRUE(grid.equals(Rectangle(20, 20, 20, 20)));  // the caller's rectangle is unchanged
 }
 
-TEST(Scale9Textures, PiecesAtTrimmedEdgesGetTheirOwnFrames) {
+TEST(Scale9Textures, SlicesAtTrimmedEdgesGetTheirOwnFrames) {
   auto texture = host::make<FakeTexture>(30, 30);
   texture->setFrame(Rectangle(-2, 0, 34, 30));
   const Rectangle grid(10, 10, 10, 10);

@@ -91,6 +91,6 @@ void makeParticles(ArtSet& set);  // particle configurations with their textures
 void buildScreenPackages(ArtSet& set, const Content& content);  // compoents, effect, maps
 void buildPanelPackages(ArtSet& set, const Content& content);   // the popups' packages
 void buildMovieLibraries(ArtSet& set);  // battle, fontEffect and star archives
-void buildSplashPieces(ArtSet& set);    // the parts of the native loading screen
+void buildSplashLayers(ArtSet& set);    // the parts of the native loading screen
 
 }  // namespace art

@@ -413,7 +413,7 @@ Image splashLoading() {
   cairo_rectangle(cr, 0, 0, kW, kH);
   setColor(cr, hex(0x1c1440, 0.55));
   cairo_fill(cr);
-  // The title, the bar's frame, the bar and the words are pieces of their own (Splash.cpp)
+  // The title, the bar's frame, the bar and the words are layers of their own (Splash.cpp)
   // laid over this ground.
   return img;
 }

@@ -1,4 +1,4 @@
-// The packages of the screens: "compoents" (the shared pieces: bars, the skill panel, the
+// The packages of the screens: "compoents" (the shared parts: bars, the skill panel, the
 // talk box, the pause panel), "effect" (the meteor shower) and the chapter map's
 // "chapterView" and "chapter1" ... "chapter7".
 #include <pugixml.hpp>

@@ -1,4 +1,4 @@
-// The pieces of the native loading screen, laid over "splash/SplashScreen.png": the logo,
+// The layers of the native loading screen, laid over "splash/SplashScreen.png": the logo,
 // the bar's frame, the bar (revealed from its left end over 552 points by a mask as the
 // load goes on), the loading words and the tap-to-start words. "splash/layout.txt" says
 // where each goes: one line per child, "<name> <file> <x> <y>", in drawing order.
@@ -68,21 +68,21 @@ Image tip(const std::string& line, int size) {
 
 }  // namespace
 
-void buildSplashPieces(ArtSet& set) {
-  struct Piece {
+void buildSplashLayers(ArtSet& set) {
+  struct Layer {
     const char* name;
     const char* file;
     int x, y;
     Image image;
   };
-  Piece pieces[] = {
+  Layer layers[] = {
       {"_logoMc", "logo.png", 0, 210, logo()},
       {"_loadingBg", "loadingBg.png", kBarX - 10, kBarY - 9, barFrame()},
       {"_loadingBar", "loadingBar.png", kBarX, kBarY, bar()},
       {"_loadingTxtMc", "loadingTxt.png", 0, kBarY - 70, words("加载中…", 28, hex(0xffffff))},
       {"_startTip", "startTip.png", 0, kBarY - 20, tip("点击屏幕开始游戏", 36)}};
   std::string layout;
-  for (Piece& p : pieces) {
+  for (Layer& p : layers) {
     layout += std::string(p.name) + " " + p.file + " " + std::to_string(p.x) + " " +
               std::to_string(p.y) + "\n";
     set.addFile(std::string("splash/") + p.file, p.image.png());

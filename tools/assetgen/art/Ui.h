@@ -1,6 +1,6 @@
 #pragma once
 
-// The interface pieces the symbol packages are built from: panels, buttons with their
+// The interface parts the symbol packages are built from: panels, buttons with their
 // words drawn in, glyph images, and short ways of writing placements.
 #include <string>
 #include <vector>

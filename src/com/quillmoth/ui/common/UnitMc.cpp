@@ -325,7 +325,7 @@ void UnitMc::dispose() {
   }
   BasicTween::killTweensOf(host::Value(this));
   tweenDis = nullptr;
-  // The pieces kept off the element for reuse are released with it.
+  // The parts kept off the element for reuse are released with it.
   if (blackImg && blackImg->parent() != this) blackImg->dispose();
   if (_lockImage && _lockImage->parent() != this) _lockImage->dispose();
   if (pixelMaskDisplayObject && pixelMaskDisplayObject->parent() != this)
