@@ -414,7 +414,7 @@ void Soak::winLevel1() {
 }
 
 void Soak::loseLevel2() {
-  openLevel(320, 845, "level 2");
+  openLevel(210, 850, "level 2");
   throughIntro("level 2");
   mStep = "level 2 waiting";
   waitFor([this] { return !battle() || !battle()->isPlaying(); }, 20000, "the loss");
