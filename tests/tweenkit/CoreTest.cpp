@@ -203,6 +203,35 @@ TEST_F(CoreTest, PurgeDropsDisabledTweensOnlyOnEverySixtiethFrame) {
   EXPECT_TRUE(BasicTween::masterListOf(target).empty());  // frame 120
 }
 
+// The purge closes the per-target lists up: every target left keeps its own tweens.
+TEST_F(CoreTest, PurgeKeepsEachRemainingTargetWithItsOwnTweens) {
+  std::vector<host::Value> targets;
+  std::vector<host::Ref<BasicTween>> longOnes;
+  for (int i = 0; i < 100; ++i) {
+    targets.push_back(V({{"x", 0}}));
+    const int frames = i % 3 == 0 ? 1000 : 1;
+    auto tween = BasicTween::to(targets.back(), frames, V({{"x", i}, {"useFrames", true}}));
+    if (frames > 1) longOnes.push_back(tween);
+  }
+  clock.step(60);
+  size_t kept = 0;
+  for (int i = 0; i < 100; ++i) {
+    const auto list = BasicTween::masterListOf(targets[size_t(i)]);
+    if (i % 3 != 0) {
+      EXPECT_TRUE(list.empty()) << i;
+      continue;
+    }
+    ASSERT_EQ(list.size(), 1u) << i;
+    EXPECT_EQ(list[0], longOnes[kept++]) << i;
+  }
+  // A new target after the closing up gets a list of its own.
+  auto newcomer = V({{"x", 0}});
+  auto another = BasicTween::to(newcomer, 1000, V({{"x", 5}, {"useFrames", true}}));
+  EXPECT_EQ(BasicTween::masterListOf(newcomer), std::vector<host::Ref<BasicTween>>{another});
+  EXPECT_EQ(BasicTween::masterListOf(targets[99]),
+            std::vector<host::Ref<BasicTween>>{longOnes.back()});
+}
+
 TEST_F(CoreTest, LinearEasesAreOneFunctionAndEventNamesAreTheirOwn) {
   for (auto ease : {&Linear::easeNone, &Linear::easeIn, &Linear::easeOut, &Linear::easeInOut}) {
     EXPECT_EQ(ease(0.5, 10, 20, 2), 15);

@@ -68,8 +68,10 @@ std::vector<host::Value> MasterList::targets() const {
 }
 
 void MasterList::purge() {
-  std::vector<host::Value> emptied;
-  std::vector<host::Ref<BasicTween>> dropped;  // released once the walk is over
+  // The lists of an earlier purge, storage kept; a purge run from a tween freed below finds them
+  // taken and makes its own.
+  std::vector<host::Value> emptied = std::move(mSpareEmptied);
+  std::vector<host::Ref<BasicTween>> dropped = std::move(mSpareDropped);  // released after the walk
   for (Entry& e : mEntries) {
     if (!e.alive) continue;
     for (size_t i = e.tweens.size(); i-- > 0;) {
@@ -82,17 +84,24 @@ void MasterList::purge() {
   }
   for (const host::Value& target : emptied) erase(target);
   if (mErased > 0) compact();
+  emptied.clear();
+  dropped.clear();
+  mSpareEmptied = std::move(emptied);
+  mSpareDropped = std::move(dropped);
 }
 
 void MasterList::compact() {
-  std::vector<Entry> kept;
-  kept.reserve(mIndex.size());
-  for (Entry& e : mEntries) {
-    if (e.alive) kept.push_back(std::move(e));
+  // The live entries close up in place, in their order; each moved one's index follows it.
+  size_t to = 0;
+  for (size_t from = 0; from < mEntries.size(); ++from) {
+    if (!mEntries[from].alive) continue;
+    if (to != from) {
+      mEntries[to] = std::move(mEntries[from]);
+      mIndex.find(Key{mEntries[to].target})->second = to;
+    }
+    ++to;
   }
-  mEntries = std::move(kept);
-  mIndex.clear();
-  for (size_t i = 0; i < mEntries.size(); ++i) mIndex.emplace(Key{mEntries[i].target}, i);
+  mEntries.erase(mEntries.begin() + static_cast<std::ptrdiff_t>(to), mEntries.end());
   mErased = 0;
 }
 

@@ -53,6 +53,8 @@ class MasterList {
   std::vector<Entry> mEntries;
   std::unordered_map<Key, size_t, KeyHash, KeyEqual> mIndex;
   size_t mErased = 0;
+  std::vector<host::Value> mSpareEmptied;
+  std::vector<host::Ref<BasicTween>> mSpareDropped;
 };
 
 }  // namespace com::tweenkit

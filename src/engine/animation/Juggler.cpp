@@ -22,7 +22,11 @@ const host::ClassInfo& Juggler::staticClassInfo() {
 
 const host::ClassInfo& Juggler::classInfo() const { return staticClassInfo(); }
 
-host::Function Juggler::removeListener() { return host::Function(this, &Juggler::onRemove); }
+const host::Function& Juggler::removeListener() {
+  // Made once: every object added and removed is given the same listener.
+  if (!mRemoveListener) mRemoveListener = host::Function(this, &Juggler::onRemove);
+  return mRemoveListener;
+}
 
 size_t Juggler::numObjects() const {
   size_t count = 0;

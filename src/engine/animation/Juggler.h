@@ -79,11 +79,12 @@ class Juggler : public IAnimatable {
   void onPooledDelayedCallComplete(events::Event* event);
   void onPooledTweenComplete(events::Event* event);
   void onRemove(events::Event* event);
-  host::Function removeListener();
+  const host::Function& removeListener();
   // Index of the object, or -1.
   long indexOf(const IAnimatable* object) const;
 
   std::vector<host::Ref<IAnimatable>> mObjects;
+  host::Function mRemoveListener;
   double mElapsedTime = 0;
 };
 

@@ -17,11 +17,7 @@ namespace engine::core {
 namespace {
 
 // Fixed-point with one decimal below 100, none from 100 on (60 reads 60.0).
-std::string formatValue(double value) {
-  char text[64];
-  std::snprintf(text, sizeof text, value < 100 ? "%.1f" : "%.0f", value);
-  return text;
-}
+const char* valueFormat(double value) { return value < 100 ? "%.1f" : "%.0f"; }
 
 }  // namespace
 
@@ -81,8 +77,12 @@ void StatsDisplay::update() {
   mFps = mTotalTime > 0 ? mFrameCount / mTotalTime : 0;
   mMemory = host::system::System::totalMemory() * 0.000000954;
   const int drawCount = mTotalTime > 0 ? mDrawCount - 2 : mDrawCount;
-  mTextField->setText("FPS: " + formatValue(mFps) + "\nMEM: " + formatValue(mMemory) +
-                      "\nDRW: " + std::to_string(drawCount));
+  // Written on the stack: the text changes twice a second and needs no heap for it.
+  char fps[64], memory[64], text[192];
+  std::snprintf(fps, sizeof fps, valueFormat(mFps), mFps);
+  std::snprintf(memory, sizeof memory, valueFormat(mMemory), mMemory);
+  std::snprintf(text, sizeof text, "FPS: %s\nMEM: %s\nDRW: %d", fps, memory, drawCount);
+  mTextField->setText(text);
 }
 
 void StatsDisplay::render(RenderSupport& support, double parentAlpha) {

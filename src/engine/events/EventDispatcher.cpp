@@ -66,9 +66,15 @@ void EventDispatcher::removeEventListener(std::string_view type, const host::Fun
   if (!mEventListeners) return;
   auto it = mEventListeners->find(type);
   if (it == mEventListeners->end()) return;
-  const ListenerList& list = *it->second;
-  if (std::find(list.begin(), list.end(), listener) == list.end()) return;
-  // A dispatch may be walking the old list: leave it untouched.
+  ListenerList& list = *it->second;
+  const auto found = std::find(list.begin(), list.end(), listener);
+  if (found == list.end()) return;
+  // No dispatch holds the list: it changes in place.
+  if (it->second.use_count() == 1) {
+    list.erase(found);
+    return;
+  }
+  // A dispatch is walking the list: it keeps the old one untouched.
   auto remaining = std::make_shared<ListenerList>();
   remaining->reserve(list.size() - 1);
   for (const host::Function& f : list) {

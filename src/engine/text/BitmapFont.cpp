@@ -30,6 +30,7 @@ struct LayoutScratch {
   std::vector<std::vector<CharLocation>> lines;
   size_t lineCount = 0;
   std::vector<CharLocation> result;
+  std::u16string codes;  // the text's code units
 
   // The line being filled; it counts as a line of the layout once committed.
   std::vector<CharLocation>& beginLine() {
@@ -246,7 +247,8 @@ const std::vector<CharLocation>& BitmapFont::arrangeChars(double width, double h
   s.result.clear();
   s.lineCount = 0;
   if (text.empty()) return s.result;
-  const std::u16string codes = host::toUtf16(text);
+  host::toUtf16(text, s.codes);
+  const std::u16string& codes = s.codes;
   if (fontSize < 0) fontSize *= -mSize;
 
   double scale = 1, containerWidth = 0, containerHeight = 0, currentY = 0;

@@ -71,6 +71,12 @@ size_t utf16Length(std::string_view text) {
 
 std::u16string toUtf16(std::string_view text) {
   std::u16string out;
+  toUtf16(text, out);
+  return out;
+}
+
+void toUtf16(std::string_view text, std::u16string& out) {
+  out.clear();
   out.reserve(text.size());
   for (size_t pos = 0; pos < text.size();) {
     uint32_t cp = decode(text, pos);
@@ -82,7 +88,6 @@ std::u16string toUtf16(std::string_view text) {
       out += static_cast<char16_t>(cp);
     }
   }
-  return out;
 }
 
 std::string fromUtf16(std::u16string_view text) {

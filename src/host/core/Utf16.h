@@ -15,6 +15,8 @@ namespace host {
 
 size_t utf16Length(std::string_view text);
 std::u16string toUtf16(std::string_view text);
+// The same into `out`, whose storage is kept for reuse.
+void toUtf16(std::string_view text, std::u16string& out);
 std::string fromUtf16(std::u16string_view text);
 // The code unit at index, or -1 past the end.
 int32_t charCodeAt(std::string_view text, size_t index);

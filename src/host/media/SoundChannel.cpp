@@ -13,6 +13,20 @@ namespace host::media {
 
 using runtime::RunLoop;
 
+namespace {
+
+// The "soundComplete" event handed to the next channel that ends. One event serves every
+// completion that left nothing behind; one that a listener kept (or whose propagation it
+// stopped) stays as it is and a fresh event takes its place, as if each had made its own.
+Ref<events::Event>& completeEvent() {
+  static Ref<events::Event> event;
+  if (!event || event->refCount() != 1 || event->target() != nullptr || event->propagationStopped())
+    event = make<events::Event>(std::string(events::Event::SOUND_COMPLETE));
+  return event;
+}
+
+}  // namespace
+
 const ClassInfo& SoundChannel::staticClassInfo() {
   static const ClassInfo info(
       "host.media::SoundChannel", &events::EventDispatcher::staticClassInfo(), ClassKind::Sealed,
@@ -94,7 +108,14 @@ void SoundChannel::finish(bool complete) {
   mCompletion = 0;
   const Ref<SoundChannel> self(this);  // the mixer's list may hold the last Ref
   SoundMixer::detach(this);
-  if (complete) dispatchEvent(make<events::Event>(std::string(events::Event::SOUND_COMPLETE)));
+  if (!complete) return;
+  const Ref<events::Event> event = completeEvent();
+  dispatchEvent(event);
+  // Nobody kept it: ready for the next channel.
+  if (event->refCount() == 2) {
+    event->setTarget(nullptr);
+    event->setEventPhase(0);
+  }
 }
 
 }  // namespace host::media

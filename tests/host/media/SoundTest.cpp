@@ -50,6 +50,31 @@ class SoundTest : public ::testing::Test {
   std::vector<std::string> log;
 };
 
+// Completions share their event only when nobody kept it: each listener sees its own channel as
+// the target, and an event a listener kept still names the channel it came from.
+TEST_F(SoundTest, EachCompletionNamesItsChannelAndAKeptEventStaysAsItWas) {
+  auto s = sound(40);
+  Ref<events::Event> kept;
+  std::vector<Object*> targets;
+  std::vector<Ref<SoundChannel>> channels;
+  for (int i = 0; i < 3; ++i) {
+    Ref<SoundChannel> channel = s->play();
+    ASSERT_TRUE(channel);
+    channel->addEventListener(events::Event::SOUND_COMPLETE,
+                              Function([&, i](events::Event* e) {
+                                targets.push_back(e->target());
+                                if (i == 1) kept = Ref<events::Event>(e);
+                              }));
+    channels.push_back(channel);
+    clock->step(3);
+  }
+  ASSERT_EQ(targets.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(targets[size_t(i)], channels[size_t(i)].get()) << i;
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->target(), channels[1].get());
+  EXPECT_EQ(kept->type(), "soundComplete");
+}
+
 TEST_F(SoundTest, CompletionComesInTheFrameThatReachesTheEnd) {
   const struct {
     double start;
