@@ -17,6 +17,7 @@
 
 #include "TestFiles.h"
 #include "assetgen/Atlas.h"
+#include "assetgen/ContactSheet.h"
 #include "assetgen/OutputFolder.h"
 #include "assetgen/ParticleConfig.h"
 #include "assetgen/Sound.h"
@@ -108,6 +109,27 @@ TEST(Image, PngRowsAreUnfilteredAndHoldCairosPixels) {
   ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), idat.size()), Z_OK);
   ASSERT_EQ(rawSize, raw.size());
   for (int row = 0; row < 5; ++row) EXPECT_EQ(raw[size_t(row) * (1 + 7 * 4)], 0) << row;
+}
+
+TEST(ContactSheet, PortraitCellsFitWholeScreensAndTakeLabelsOfTwoLines) {
+  // Two 640 × 1136 screens in cells 216 × 384 with two lines of label: one row under the title.
+  Image red(640, 1136), blue(640, 1136);
+  for (Image* img : {&red, &blue}) {
+    cairo_t* cr = img->cr();
+    cairo_set_source_rgb(cr, img == &red ? 1 : 0, 0, img == &red ? 0 : 1);
+    cairo_paint(cr);
+  }
+  const Image sheet =
+      contactSheet("tour", {{"stop\nred", &red}, {"stop\nblue", &blue}}, 216, 6, 384);
+  EXPECT_EQ(sheet.width(), 6 * 216);
+  EXPECT_EQ(sheet.height(), 48 + 384 + 2 * 18);
+  // Each screen is scaled to fit its cell with 3 points to spare, centred, whole: its corners
+  // show (here the width decides: 210 × 373 in 216 × 384).
+  EXPECT_EQ(sheet.pixel(4, 48 + 7), 0xFFFF0000u);
+  EXPECT_EQ(sheet.pixel(216 - 5, 48 + 384 - 7), 0xFFFF0000u);
+  EXPECT_NE(sheet.pixel(1, 48 + 192), 0xFFFF0000u);
+  EXPECT_EQ(sheet.pixel(216 + 108, 48 + 192), 0xFF0000FFu);
+  EXPECT_NE(sheet.pixel(216 * 2 + 108, 48 + 192), 0xFF0000FFu);
 }
 
 TEST(Atlas, RegionsHoldTheirPicturesAndTrimmedOnesKeepTheirFrame) {

@@ -267,6 +267,8 @@ class ChapterLoopTest : public ChapterPopupsTest {
   // The battle of the level popup's start, once the talk before the frontier level and the new
   // monster's card are tapped away and play has begun.
   host::Ref<GameSingle_a> intoBattle() {
+    // Enemies walk in from above the screen; the start banner slides in and out.
+    layout.outside = {"EnemyUnit", "startMc"};
     host::Ref<GameSingle_a> battle;
     EXPECT_TRUE(runUntil([&] {
       battle = host::Ref<GameSingle_a>(dynamic_cast<GameSingle_a*>(SceneMgr::get()->curScene()));

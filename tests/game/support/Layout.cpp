@@ -31,9 +31,10 @@ constexpr double kScreenWidth = 640, kScreenHeight = 1136;
 constexpr double kSlack = 1;
 // How far a popup's centre may stand from the screen's.
 constexpr double kPopupSlack = 4;
-// What the game itself places outside the screen: the chapter strip's second bird waits right
-// of it, the first flies across it.
-const std::vector<std::string> kPlacedOutside = {"bird1", "bird2"};
+// What the game itself places at the screen's edges or beyond: the chapter strip's birds (one
+// waits right of the screen, the other flies across it) and the node maps' decorations (birds,
+// flames, lava, ships) at their fixed places.
+const std::vector<std::string> kPlacedOutside = {"bird1", "bird2", "decoration"};
 
 std::string label(const DisplayObject& object) {
   return object.name().empty() ? std::string(object.classInfo().name()) : object.name();

@@ -162,6 +162,7 @@ host::Ref<MovieClip> Chapter::addDecoration(const char* prefix, double fps, doub
                                             engine::display::Sprite* into) {
   host::Ref<MovieClip> clip = clips::loopingClip(prefix, fps, x, y);
   if (!clip) return nullptr;
+  clip->setName("decoration");
   (into ? into : _skin.get())->addChild(clip);
   clips::play(clip, _jugglerClips);
   return clip;
