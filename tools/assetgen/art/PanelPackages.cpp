@@ -496,7 +496,9 @@ void flipCard(ArtSet& set) {
 void newChapter(ArtSet& set) {
   PackageBuilder p("newChapterPopup");
   addGlyphs(p, false, true, false);
-  Image bg = panel(560, 520, kPaper);
+  // Tall enough to hold the lowest star movie (at y 524, shown after the popup is centred), so
+  // the popup keeps its size and stays in the middle when the stars come.
+  Image bg = panel(560, 580, kPaper);
   text(bg.cr(), "新章节开启", 44, 280, 250, hex(0xc0392b), hex(0xffffff), 3);
   p.image("img_newchapter_bg", std::move(bg));
   p.sprite("spr_newChapterPopup", {img("img_newchapter_bg", 0, 0),
