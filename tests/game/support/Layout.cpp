@@ -35,6 +35,13 @@ constexpr double kPopupSlack = 4;
 // waits right of the screen, the other flies across it) and the node maps' decorations (birds,
 // flames, lava, ships) at their fixed places.
 const std::vector<std::string> kPlacedOutside = {"bird1", "bird2", "decoration"};
+// Unnamed objects the game places partly outside, by their path's end: the top bar's twinkling
+// star, which the bar puts at (25, -5) at 0.7 scale, its top 5 points above the screen.
+const std::vector<std::string> kPlacedOutsidePaths = {"MainTopBar/SymSprite/Image"};
+// Texts drawn on a button they belong to without being inside it: the chapter strip's count of
+// shares left stands in the share button's box, and the bar adds and removes both together.
+const std::vector<std::pair<std::string, std::string>> kDrawnTogether = {
+    {"_countTxt", "_fenxiangBtn"}};
 
 std::string label(const DisplayObject& object) {
   return object.name().empty() ? std::string(object.classInfo().name()) : object.name();
@@ -130,6 +137,15 @@ void gather(DisplayObject& object, const DisplayObject& stage, std::vector<Shown
   if (r.width > 0 && r.height > 0) leaves.push_back({&object, r});
 }
 
+bool placedOutsideAt(const DisplayObject& object) {
+  const std::string path = describe(object);
+  return std::any_of(kPlacedOutsidePaths.begin(), kPlacedOutsidePaths.end(),
+                     [&path](const std::string& end) {
+                       return path.size() >= end.size() &&
+                              path.compare(path.size() - end.size(), end.size(), end) == 0;
+                     });
+}
+
 bool overlap(const Rectangle& a, const Rectangle& b) {
   const double w = std::min(a.x + a.width, b.x + b.width) - std::max(a.x, b.x);
   const double h = std::min(a.y + a.height, b.y + b.height) - std::max(a.y, b.y);
@@ -137,7 +153,9 @@ bool overlap(const Rectangle& a, const Rectangle& b) {
 }
 
 bool allowedPair(const DisplayObject& a, const DisplayObject& b, const LayoutAllowance& allowance) {
-  for (const auto& [first, second] : allowance.overlaps) {
+  std::vector<std::pair<std::string, std::string>> pairs = kDrawnTogether;
+  pairs.insert(pairs.end(), allowance.overlaps.begin(), allowance.overlaps.end());
+  for (const auto& [first, second] : pairs) {
     if ((named(a, {first}) && named(b, {second})) || (named(a, {second}) && named(b, {first})))
       return true;
   }
@@ -192,7 +210,8 @@ std::vector<std::string> layoutFaults(engine::display::Stage& stage,
                         r.x + r.width <= kScreenWidth + kSlack &&
                         r.y + r.height <= kScreenHeight + kSlack;
     if (!within && !named(*leaf.object, allowance.outside) &&
-        !named(*leaf.object, kPlacedOutside) && !clipped(*leaf.object))
+        !named(*leaf.object, kPlacedOutside) && !placedOutsideAt(*leaf.object) &&
+        !clipped(*leaf.object))
       faults.push_back(describe(*leaf.object) + " " + where(r) + " leaves the screen");
   }
 

@@ -524,10 +524,12 @@ Image lightStreak() {
   return img;
 }
 
+// The frame of the selected skill, shown at (-18, -20) in its slot: around the count flag
+// and the icon, ending with the icon above the screen's bottom edge.
 Image skillFrame() {
-  Image img(132, 136);
+  Image img(132, 120);
   cairo_t* cr = img.cr();
-  roundedRect(cr, 8, 8, 116, 120, 22);
+  roundedRect(cr, 8, 8, 116, 104, 22);
   setColor(cr, withAlpha(palette::gold, 0.3));
   cairo_set_line_width(cr, 14);
   cairo_stroke_preserve(cr);
@@ -537,7 +539,7 @@ Image skillFrame() {
   setColor(cr, lighter(palette::gold, 0.35));
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
-  for (auto [x, y] : {std::pair{12.0, 12.0}, {120.0, 12.0}, {12.0, 124.0}, {120.0, 124.0}}) {
+  for (auto [x, y] : {std::pair{12.0, 12.0}, {120.0, 12.0}, {12.0, 108.0}, {120.0, 108.0}}) {
     starPath(cr, x, y, 10, 3.5, 4);
     setColor(cr, hex(0xffffff));
     cairo_fill(cr);

@@ -78,7 +78,7 @@ void choicePopup(PackageBuilder& p, const std::string& symbol, const std::string
   p.sprite(symbol, {img("img" + symbol.substr(3) + "_bg", 0, 0),
                     action(p, first.name, first.label, 60, 220, 380, 90, first.base),
                     action(p, second.name, second.label, 60, 330, 380, 90, second.base),
-                    closeButton(p, "_btnClose", 436, -10)});
+                    closeButton(p, "_btnClose", 436, 0)});
 }
 
 void chapterPopup(ArtSet& set) {
@@ -100,7 +100,7 @@ void chapterPopup(ArtSet& set) {
             txt("_tiliTxt", 260, 190, 160, 40, 30, 0xc0392b, "left", "1"),
             txt("_caiyunTxt", 260, 270, 160, 40, 30, 0x2a8a4a, "left", "0"),
             action(p, "_btnStart", "开始挑战", 110, 400, 300, 96, palette::green),
-            closeButton(p, "_btnClose", 456, -10)});
+            closeButton(p, "_btnClose", 456, 0)});
   set.packages.push_back(std::move(p));
 }
 
@@ -158,7 +158,7 @@ void dailyReward(ArtSet& set) {
   p.clip("mc_daily_taken", popAndFade("img_daily_stamp", 185, 225, 8));
   p.sprite("spr_dailyReward",
            {img("img_daily_bg", 0, 0), mc("mc_daily_btn", 130, 606, "_mcBtn"),
-            mc("mc_daily_taken", 0, 0, "_mcGet"), closeButton(p, "_btnHome", 456, -10)});
+            mc("mc_daily_taken", 0, 0, "_mcGet"), closeButton(p, "_btnHome", 456, 0)});
   set.packages.push_back(std::move(p));
 }
 
@@ -167,7 +167,7 @@ void shop(ArtSet& set) {
   // No title ribbon: the row of tabs heads the panel.
   Image bg = panel(600, 940, kPaper);
   p.image("img_shop_bg", std::move(bg));
-  p.sprite("spr_shop", {img("img_shop_bg", 0, 0), closeButton(p, "_btnClose", 540, -10)});
+  p.sprite("spr_shop", {img("img_shop_bg", 0, 0), closeButton(p, "_btnClose", 540, 0)});
   // Four tabs from x 45 stay clear of the close button at x 540.
   p.image("img_tab2", button(120, 64, "", hex(0xc89a6a)));
   p.image("img_tab1", button(120, 64, "", palette::gold));
@@ -236,7 +236,7 @@ void tasks(ArtSet& set) {
   p.image("img_task_bg", panel(532, 600, kPaper, "任务"));
   p.image("img_task_list", plate(478, 480, hex(0xf2dca0), 16));
   p.sprite("spr_task", {img("img_task_bg", 0, 0), img("img_task_list", 27, 78, "_backImg"),
-                        closeButton(p, "_btnHome", 472, -10)});
+                        closeButton(p, "_btnHome", 472, 0)});
   // A task row, 150 high and as wide as the list. The claim image sits three sprites deep
   // inside the claim clip, which sits in a box of the row.
   p.image("img_taskrow_bg", plate(450, 140, hex(0xfff8e8), 14));
@@ -279,7 +279,7 @@ void handbook(ArtSet& set) {
             txt("_progressTxt", 330, -2, 120, 34, 24, 0x7a2a10, "left", "0/14")});
   p.sprite("spr_tujian",
            {img("img_book_bg", 0, 0), spr("spr_book_progress", 67, 100, "_progressSpr"),
-            closeButton(p, "_btnClose", 524, -10)});
+            closeButton(p, "_btnClose", 524, 0)});
   // An entry is 140 x 145, three to a row of 440 and four rows to the window: the enemy stands
   // with its feet at y 110 on a slot 115 high, and the clear band under the slot leaves room
   // for the head of a large enemy (160 high, its top 40 above its entry) in the row below.
@@ -312,7 +312,7 @@ void settings(ArtSet& set) {
            {img("img_setting_bg", 0, 0), mc("mc_sound_btn", 80, 120, "_soundBtn"),
             action(p, "_tutorialImg", "新手教学", 80, 230, 340, 84, palette::water),
             action(p, "_staffImg", "制作团队", 80, 340, 340, 84, palette::purple),
-            closeButton(p, "_btnClose", 436, -10)});
+            closeButton(p, "_btnClose", 436, 0)});
   Image staff = panel(500, 640, kPaper, "制作团队");
   const char* lines[] = {"策划　守城小组", "美术　守城小组", "程序　守城小组", "音效　守城小组",
                          "感谢您的游玩！"};
@@ -498,7 +498,9 @@ void flipCard(ArtSet& set) {
 void newChapter(ArtSet& set) {
   PackageBuilder p("newChapterPopup");
   addGlyphs(p, false, true, false);
-  Image bg = panel(560, 520, kPaper);
+  // Tall enough to hold the lowest star movie (at y 524, shown after the popup is centred), so
+  // the popup keeps its size and stays in the middle when the stars come.
+  Image bg = panel(560, 580, kPaper);
   text(bg.cr(), "新章节开启", 44, 280, 250, hex(0xc0392b), hex(0xffffff), 3);
   p.image("img_newchapter_bg", std::move(bg));
   p.sprite("spr_newChapterPopup", {img("img_newchapter_bg", 0, 0),

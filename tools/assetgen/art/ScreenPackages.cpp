@@ -414,16 +414,19 @@ void buildEffect(ArtSet& set) {
   for (int h : hitFrames) shower.frameEvents[h] = "@hit";
   shower.loop = false;
   p.clip("mc_big_effect1", std::move(shower));
-  Image area(160, 160);
+  // The area a selected skill can be placed in: the whole field above the grid (y < 552).
+  // The scene shows the picture at its own origin, so it covers the field from the top-left.
+  Image area(640, 552);
   cr = area.cr();
-  glow(cr, 80, 80, 80, hex(0x8fd3f5, 0.6));
-  ellipse(cr, 80, 80, 70, 70);
-  double dash[] = {10, 6};
+  roundedRect(cr, 6, 6, 628, 540, 24);
+  setColor(cr, hex(0x8fd3f5, 0.18));
+  cairo_fill_preserve(cr);
+  double dash[] = {18, 10};
   cairo_set_dash(cr, dash, 2, 0);
-  cairo_set_line_width(cr, 4);
-  setColor(cr, hex(0xffffff, 0.9));
+  cairo_set_line_width(cr, 5);
+  setColor(cr, hex(0xffffff, 0.85));
   cairo_stroke(cr);
-  p.image("img_skill_area", std::move(area), 80, 80);
+  p.image("img_skill_area", std::move(area));
   set.packages.push_back(std::move(p));
 }
 
