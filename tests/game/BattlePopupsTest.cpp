@@ -473,6 +473,8 @@ TEST_F(FlipCardTest, DrawsFollowTheTable) {
 }
 
 TEST_F(FlipCardTest, ThreeDistinctCardsPricedFreeThenFiftyThenAHundred) {
+  // A turned card's reward flies off towards the skill bar and stays in the popup, faded out.
+  layout.offCentre = {"FlipCardPopup"};
   auto cards = deal({{"diamond", 120}});
   ASSERT_TRUE(cards);
   Strings names;
@@ -528,6 +530,8 @@ TEST_F(FlipCardTest, ThreeDistinctCardsPricedFreeThenFiftyThenAHundred) {
 }
 
 TEST_F(FlipCardTest, TheThirdCardClosesThePopupAndTouchesAreOffWhileCardsMove) {
+  // The popup leaves in the middle of its shuffle, its cards still moving.
+  layout.offCentre = {"FlipCardPopup"};
   const size_t idle = jugglerCount();
   play(7, 8, {{"diamond", 500}});
   host::make<game::FlipCardPopup>();

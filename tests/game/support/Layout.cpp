@@ -216,7 +216,9 @@ std::vector<std::string> layoutFaults(engine::display::Stage& stage,
   }
 
   for (const auto& dialog : com::quillmoth::manager::PopupMgr::dialogs) {
-    if (!dialog || dialog->stage() != &stage || !shown(*dialog)) continue;
+    if (!dialog || dialog->stage() != &stage || !shown(*dialog) ||
+        named(*dialog, allowance.offCentre))
+      continue;
     const Rectangle r = dialog->getBounds(&stage);
     const double dx = r.x + r.width / 2 - kScreenWidth / 2;
     const double dy = r.y + r.height / 2 - kScreenHeight / 2;

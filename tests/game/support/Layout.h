@@ -27,6 +27,9 @@ struct LayoutAllowance {
   std::vector<std::string> outside;
   // Pairs of objects that may overlap (a text and a text or a button), in either order.
   std::vector<std::pair<std::string, std::string>> overlaps;
+  // Popups that may stand off the screen's centre while they leave or while content flies out of
+  // them (their bounds still hold what has left).
+  std::vector<std::string> offCentre;
 };
 
 // The faults of what `stage` shows, one line each; none when the layout is clean.
