@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Many tests start the whole game: its art and sounds are decoded once per process.
   host::utils::setDecodeMemo(true);
-  testing::AddGlobalTestEnvironment(new testsupport::GpuEnvironment);  // owned by GoogleTest
+  testing::AddGlobalTestEnvironment(new testsupport::GpuEnvironment);      // owned by GoogleTest
   testing::UnitTest::GetInstance()->listeners().Append(new SeedEachTest);  // owned by GoogleTest
   return RUN_ALL_TESTS();
 }

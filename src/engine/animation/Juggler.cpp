@@ -33,7 +33,8 @@ size_t Juggler::numObjects() const {
   for (const auto& object : mObjects) {
     if (!object) continue;
     ++count;
-    if (const auto* inner = dynamic_cast<const Juggler*>(object.get())) count += inner->numObjects();
+    if (const auto* inner = dynamic_cast<const Juggler*>(object.get()))
+      count += inner->numObjects();
   }
   return count;
 }

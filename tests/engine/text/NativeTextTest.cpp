@@ -30,7 +30,9 @@ class NativeTextTest : public rendertest::RenderTest {
     field->setHAlign("left");
     field->setVAlign("top");
     field->setY(y);
-    if (filter) field->setNativeFilters(host::make<host::Array>(std::vector<host::Value>{host::Value(filter)}));
+    if (filter)
+      field->setNativeFilters(
+          host::make<host::Array>(std::vector<host::Value>{host::Value(filter)}));
     stage->addChild(field);
     return field;
   }

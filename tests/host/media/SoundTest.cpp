@@ -60,8 +60,7 @@ TEST_F(SoundTest, EachCompletionNamesItsChannelAndAKeptEventStaysAsItWas) {
   for (int i = 0; i < 3; ++i) {
     Ref<SoundChannel> channel = s->play();
     ASSERT_TRUE(channel);
-    channel->addEventListener(events::Event::SOUND_COMPLETE,
-                              Function([&, i](events::Event* e) {
+    channel->addEventListener(events::Event::SOUND_COMPLETE, Function([&, i](events::Event* e) {
                                 targets.push_back(e->target());
                                 if (i == 1) kept = Ref<events::Event>(e);
                               }));

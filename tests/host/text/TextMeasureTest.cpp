@@ -101,11 +101,15 @@ TEST(TextMeasure, CharacterBoxesAndHitsCountUtf16Units) {
   };
   const double row0 = han->y + han->height / 2, row1 = y->y + y->height / 2;
   const Hit hits[] = {
-      {han->x + 1, row0, 0},          {emoji->x + 1, row0, 1},
-      {x->right() - 0.5, row0, 3},    {y->x + 1, row1, 5},
-      {x->right() + 1, row0, -1},                           // beyond the line's end
-      {han->x + 1, -3, -1},           {han->x + 1, 1, -1},  // above the text
-      {han->x + 1, 1000, -1},         {0.5, row0, -1},      // below the last line, gutter
+      {han->x + 1, row0, 0},
+      {emoji->x + 1, row0, 1},
+      {x->right() - 0.5, row0, 3},
+      {y->x + 1, row1, 5},
+      {x->right() + 1, row0, -1},  // beyond the line's end
+      {han->x + 1, -3, -1},
+      {han->x + 1, 1, -1},  // above the text
+      {han->x + 1, 1000, -1},
+      {0.5, row0, -1},  // below the last line, gutter
       {han->x + 1, std::numeric_limits<double>::quiet_NaN(), -1},
   };
   for (const Hit& h : hits) {

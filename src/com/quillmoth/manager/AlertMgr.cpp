@@ -50,7 +50,8 @@ void AlertMgr::init(const host::Ref<engine::display::DisplayObjectContainer>& la
 }
 
 void AlertMgr::showText(const std::string& txt, uint32_t color, bool withBg) {
-  auto text = host::make<engine::text::TextField>(640, 100, txt, Assets::FONT_NAME, 30, color, true);
+  auto text =
+      host::make<engine::text::TextField>(640, 100, txt, Assets::FONT_NAME, 30, color, true);
   text->setAutoSize("horizontal");
   text->setTouchable(false);
   text->setFontSize(40);

@@ -46,8 +46,8 @@ void PopupMgr::initBackGround() {
   background->setAlpha(0.5);
 }
 
-void PopupMgr::show(const host::Ref<DisplayObject>& dialog, int offsetY, double bgAlpha,
-                    bool toTop, const host::Function& callback) {
+void PopupMgr::show(const host::Ref<DisplayObject>& dialog, int offsetY, double bgAlpha, bool toTop,
+                    const host::Function& callback) {
   if (!dialog || !root) return;
   if (std::find(dialogs.begin(), dialogs.end(), dialog) != dialogs.end()) return;
   dialog->addEventListener(Event::ADDED_TO_STAGE, addedHandler());

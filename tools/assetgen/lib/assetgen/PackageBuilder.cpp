@@ -113,8 +113,8 @@ void PackageBuilder::check() const {
       for (const auto& p : frame) {
         checkPlacement(owner, p, true);
         if (!shown.insert({p.symbol, p.instance}).second)
-          fail(owner, "'" + p.name + "' shows pool object " + std::to_string(p.instance) +
-                          " of '" + p.symbol + "' a second time in one frame");
+          fail(owner, "'" + p.name + "' shows pool object " + std::to_string(p.instance) + " of '" +
+                          p.symbol + "' a second time in one frame");
         if (clip.objCount.empty()) continue;
         auto it = clip.objCount.find(p.symbol);
         int count = it == clip.objCount.end() ? 0 : it->second;

@@ -160,8 +160,7 @@ void SoundManager::tweenVolume(const std::string& id, double volume, double twee
 }
 
 void SoundManager::crossFade(const std::string& fadeOutId, const std::string& fadeInId,
-                             double tweenDuration, double fadeInVolume,
-                             int32_t fadeInRepetitions) {
+                             double tweenDuration, double fadeInVolume, int32_t fadeInRepetitions) {
   if (!soundIsPlaying(fadeInId)) playSound(fadeInId, 0, fadeInRepetitions, 0);
   tweenVolume(fadeOutId, 0, tweenDuration);
   tweenVolume(fadeInId, fadeInVolume, tweenDuration);

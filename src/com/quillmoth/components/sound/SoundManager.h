@@ -31,11 +31,13 @@ struct SoundEntry {
   const char* asset;
 };
 inline constexpr SoundEntry kSoundTable[14] = {
-    {"music01", "music01"},         {"music02", "music02"},     {"music03", "music03"},
-    {"Bullet", "bullet1"},          {"button", "button"},       {"battle_lost", "battle_lost_02"},
-    {"winwinwin", "winwinwin"},     {"hit", "hit"},             {"skill_blow", "skill_blow"},
-    {"skill_heal", "skill_heal"},   {"skill_wind", "skill_wind"}, {"hurt", "Hurt"},
-    {"winner", "winner"},           {"fullscreen", "fullscreen"},
+    {"music01", "music01"},       {"music02", "music02"},
+    {"music03", "music03"},       {"Bullet", "bullet1"},
+    {"button", "button"},         {"battle_lost", "battle_lost_02"},
+    {"winwinwin", "winwinwin"},   {"hit", "hit"},
+    {"skill_blow", "skill_blow"}, {"skill_heal", "skill_heal"},
+    {"skill_wind", "skill_wind"}, {"hurt", "Hurt"},
+    {"winner", "winner"},         {"fullscreen", "fullscreen"},
 };
 
 class SoundManager : public host::Object {
