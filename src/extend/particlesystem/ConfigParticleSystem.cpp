@@ -7,6 +7,7 @@
 #include "engine/textures/Texture.h"
 #include "engine/utils/deg2rad.h"
 #include "extend/particlesystem/ConfigParticle.h"
+#include "extend/particlesystem/ParticleSystemStep.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
 #include "host/core/Math.h"
@@ -324,6 +325,10 @@ void ConfigParticleSystem::initParticle(Particle& base) {
   const double endRotation = mEndRotation + vary(mEndRotationVariance);
   particle.rotation = startRotation;
   particle.rotationDelta = (endRotation - startRotation) / lifespan;
+}
+
+void ConfigParticleSystem::advanceTime(double passedTime) {
+  step<ConfigParticleSystem>(passedTime);
 }
 
 void ConfigParticleSystem::advanceParticle(Particle& base, double passedTime) {

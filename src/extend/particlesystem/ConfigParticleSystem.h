@@ -20,7 +20,7 @@ class XML;
 
 namespace extend::particlesystem {
 
-class ConfigParticleSystem : public ParticleSystem {
+class ConfigParticleSystem final : public ParticleSystem {
  public:
   static constexpr int EMITTER_TYPE_GRAVITY = 0;
   static constexpr int EMITTER_TYPE_RADIAL = 1;
@@ -43,6 +43,8 @@ class ConfigParticleSystem : public ParticleSystem {
   // arguments, once) `delayTime` milliseconds after the duration ends. A second call replaces
   // the pending callback.
   void startPD(const host::Function& callBack = {}, int delayTime = 100);
+  // The base's step, with this class's hooks called directly.
+  void advanceTime(double passedTime) override;
 
   int emitterType() const { return mEmitterType; }
   void setEmitterType(int value) { mEmitterType = value; }
@@ -125,6 +127,9 @@ class ConfigParticleSystem : public ParticleSystem {
   uint32_t timeoutId() const { return timeoutId_; }
 
  protected:
+  // The step calls the hooks below directly.
+  friend class ParticleSystem;
+
   host::Ref<Particle> createParticle() override;
   void initParticle(Particle& particle) override;
   void advanceParticle(Particle& particle, double passedTime) override;

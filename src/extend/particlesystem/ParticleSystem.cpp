@@ -10,6 +10,7 @@
 #include "engine/textures/Texture.h"
 #include "engine/utils/MatrixUtil.h"
 #include "extend/particlesystem/Particle.h"
+#include "extend/particlesystem/ParticleSystemStep.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/Error.h"
 #include "host/core/Math.h"
@@ -216,100 +217,14 @@ void ParticleSystem::stop(bool clearParticles) {
 
 void ParticleSystem::setMaxCapacity(int value) { mMaxCapacity = clampCapacity(value); }
 
-void ParticleSystem::advanceTime(double passedTime) {
-  // Held for the step: a "complete" listener may drop the last reference.
-  Ref<ParticleSystem> self(this);
-
-  // Ageing: a dead particle swaps places with the last live one, which is examined next.
-  bool removed = false;
-  for (int i = 0; i < mNumParticles;) {
-    Particle& particle = particleAt(i);
-    if (particle.currentTime < particle.totalTime) {
-      advanceParticle(particle, passedTime);
-      ++i;
-    } else {
-      if (i != mNumParticles - 1)
-        std::swap(mParticles[size_t(i)], mParticles[size_t(mNumParticles - 1)]);
-      --mNumParticles;
-      removed = true;
-    }
-  }
-  if (removed && mNumParticles == 0 && mEmissionTime == 0)
-    dispatchEventWith(engine::events::Event::COMPLETE);
-
-  if (mEmissionTime > 0) {
-    const double timeBetweenParticles = 1.0 / mEmissionRate;
-    // A rate that gives no positive, finite interval (negative, not a number) emits nothing.
-    if (timeBetweenParticles > 0 && std::isfinite(timeBetweenParticles)) {
-      mFrameTime += passedTime;
-      while (mFrameTime > 0) {
-        if (mNumParticles < mMaxCapacity) {
-          if (mNumParticles == capacity()) raiseCapacity(std::max(capacity(), 1));
-          Particle& particle = particleAt(mNumParticles++);
-          initParticle(particle);
-          advanceParticle(particle, mFrameTime);
-          mFrameTime -= timeBetweenParticles;
-        } else {
-          // The pool is full: the births still due in this step are skipped all at once, so a
-          // huge rate cannot keep the loop going.
-          mFrameTime -= std::ceil(mFrameTime / timeBetweenParticles) * timeBetweenParticles;
-          if (mFrameTime > 0) mFrameTime -= timeBetweenParticles;
-        }
-      }
-    }
-    if (mEmissionTime != std::numeric_limits<double>::max())
-      mEmissionTime = std::max(0.0, mEmissionTime - passedTime);
-  }
-
-  updateVertices();
-}
+void ParticleSystem::advanceTime(double passedTime) { step<ParticleSystem>(passedTime); }
 
 void ParticleSystem::updateVertices() {
   const double textureWidth = mTexture->width();
   const double textureHeight = mTexture->height();
-  float* vertices = mUploadBuffer.data();
   for (int i = 0; i < mNumParticles; ++i) {
-    const Particle& particle = *mParticles[size_t(i)];
-    const float red = float((particle.color >> 16 & 0xFF) / 255.0);
-    const float green = float((particle.color >> 8 & 0xFF) / 255.0);
-    const float blue = float((particle.color & 0xFF) / 255.0);
-    const float alpha = float(particle.alpha);
-    // Integer half sizes: the texture size times the scale, truncated, then halved.
-    const double xOffset = host::toInt32(textureWidth * particle.scale) >> 1;
-    const double yOffset = host::toInt32(textureHeight * particle.scale) >> 1;
-    const double x = particle.x, y = particle.y;
-    double corners[8];
-    const double rotation = particle.rotation;
-    if (rotation != 0 && !std::isnan(rotation)) {
-      const double cs = std::cos(rotation), sn = std::sin(rotation);
-      const double cx = cs * xOffset, cy = cs * yOffset, sx = sn * xOffset, sy = sn * yOffset;
-      corners[0] = x - cx + sy;
-      corners[1] = y - sx - cy;
-      corners[2] = x + cx + sy;
-      corners[3] = y + sx - cy;
-      corners[4] = x - cx - sy;
-      corners[5] = y - sx + cy;
-      corners[6] = x + cx - sy;
-      corners[7] = y + sx + cy;
-    } else {
-      corners[0] = x - xOffset;
-      corners[1] = y - yOffset;
-      corners[2] = x + xOffset;
-      corners[3] = y - yOffset;
-      corners[4] = x - xOffset;
-      corners[5] = y + yOffset;
-      corners[6] = x + xOffset;
-      corners[7] = y + yOffset;
-    }
-    float* vertex = vertices + size_t(i) * 4 * kStride;
-    for (int v = 0; v < 4; ++v, vertex += kStride) {
-      vertex[0] = float(corners[2 * v]);
-      vertex[1] = float(corners[2 * v + 1]);
-      vertex[2] = red;
-      vertex[3] = green;
-      vertex[4] = blue;
-      vertex[5] = alpha;
-    }
+    step_detail::writeQuad(*mParticles[size_t(i)], mUploadBuffer.data() + size_t(i) * 4 * kStride,
+                           textureWidth, textureHeight);
   }
 }
 

@@ -94,6 +94,13 @@ class ParticleSystem : public engine::display::DisplayObject,
   virtual void initParticle(Particle& particle);
   virtual void advanceParticle(Particle& particle, double passedTime);
 
+  // The frame step with the hooks of `System`. When `System` is final its hooks are called
+  // directly, and each particle's vertices are written as soon as it has moved, since its hooks
+  // are known to touch no other particle and not the texture. Otherwise the vertices are written
+  // in a pass of their own after ageing and emission. Defined in ParticleSystemStep.h.
+  template <class System>
+  void step(double passedTime);
+
  private:
   void onContextCreated();
   void raiseCapacity(int byAmount);
