@@ -70,7 +70,7 @@ struct PlainParticle {
 double vary(double variance) { return variance * (host::Math::random() * 2.0 - 1.0); }
 
 uint32_t channel(double value) {
-  return value < 0 ? 0u : value > 1 ? 255u : static_cast<uint32_t>(value * 255);
+  return !(value >= 0) ? 0u : value > 1 ? 255u : static_cast<uint32_t>(value * 255);
 }
 
 constexpr double kPi = 3.141592653589793;

@@ -4,14 +4,6 @@
 
 namespace extend::particlesystem {
 
-namespace {
-uint32_t channel(double value) {
-  if (!(value >= 0)) return 0;
-  if (value > 1) return 255;
-  return uint32_t(value * 255);
-}
-}  // namespace
-
 const host::ClassInfo& ColorArgb::staticClassInfo() {
   static const host::ClassInfo info("extend.particlesystem::ColorArgb",
                                     &host::Object::staticClassInfo());
@@ -29,10 +21,6 @@ void ColorArgb::fromRgb(uint32_t color) {
 void ColorArgb::fromArgb(uint32_t color) {
   fromRgb(color);
   alpha = (color >> 24 & 0xFF) / 255.0;
-}
-
-uint32_t ColorArgb::toRgb() const {
-  return channel(red) << 16 | channel(green) << 8 | channel(blue);
 }
 
 uint32_t ColorArgb::toArgb() const { return channel(alpha) << 24 | toRgb(); }

@@ -20,7 +20,7 @@ class ColorArgb : public host::Object {
   // As fromRgb, and alpha from bits 24-31.
   void fromArgb(uint32_t color);
   // Each channel clamped to 0-1 and scaled to 0-255 (a channel that is not a number gives 0).
-  uint32_t toRgb() const;
+  uint32_t toRgb() const { return channel(red) << 16 | channel(green) << 8 | channel(blue); }
   uint32_t toArgb() const;
   void copyFrom(const ColorArgb& argb);
 
@@ -29,6 +29,13 @@ class ColorArgb : public host::Object {
   static host::Ref<ColorArgb> newFromArgb(uint32_t color);
 
   double red, green, blue, alpha;
+
+ private:
+  static uint32_t channel(double value) {
+    if (!(value >= 0)) return 0;
+    if (value > 1) return 255;
+    return uint32_t(value * 255);
+  }
 };
 
 }  // namespace extend::particlesystem

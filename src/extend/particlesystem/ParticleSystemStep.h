@@ -19,6 +19,11 @@ namespace extend::particlesystem {
 
 namespace step_detail {
 
+// The integer part of a size, as host::toInt32 gives it, without the call where it fits.
+inline int32_t truncatedSize(double value) {
+  return value > -2147483649.0 && value < 2147483648.0 ? int32_t(value) : host::toInt32(value);
+}
+
 // The four vertices of one particle (position and colour; the texture coordinates stay): the
 // corners around its position, rotated when it turns, the half sizes being the texture size
 // times the scale truncated to an integer and halved.
@@ -29,8 +34,8 @@ inline void writeQuad(const Particle& particle, float* vertex, double textureWid
   const float green = float((particle.color >> 8 & 0xFF) / 255.0);
   const float blue = float((particle.color & 0xFF) / 255.0);
   const float alpha = float(particle.alpha);
-  const double xOffset = host::toInt32(textureWidth * particle.scale) >> 1;
-  const double yOffset = host::toInt32(textureHeight * particle.scale) >> 1;
+  const double xOffset = truncatedSize(textureWidth * particle.scale) >> 1;
+  const double yOffset = truncatedSize(textureHeight * particle.scale) >> 1;
   const double x = particle.x, y = particle.y;
   double corners[8];
   const double rotation = particle.rotation;

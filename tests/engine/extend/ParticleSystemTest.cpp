@@ -16,6 +16,7 @@
 #include "extend/particlesystem/ConfigParticle.h"
 #include "extend/particlesystem/ConfigParticleSystem.h"
 #include "extend/particlesystem/ParticleSystem.h"
+#include "extend/particlesystem/ParticleSystemStep.h"
 #include "host/core/Error.h"
 #include "host/core/Math.h"
 #include "host/core/XML.h"
@@ -394,6 +395,17 @@ TEST_F(ParticleTest, DrawsAgainAfterALostContext) {
   step(*system, 2);
   EXPECT_EQ(renderFrame(), 1);
   EXPECT_NE(capture()->getPixel32(32, 30), 0xFF202020u);
+}
+
+// The quads' half sizes truncate as the host's integer conversion does, also at the edges of
+// the integer range and for sizes that are not numbers.
+TEST(ParticleQuadSize, TruncatesAsTheHostConversion) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (double size : {0.0, 7.9, -7.9, 2147483647.5, 2147483648.0, -2147483648.5, -2147483649.0,
+                      1e12, -1e12, inf, -inf, std::numeric_limits<double>::quiet_NaN()}) {
+    EXPECT_EQ(extend::particlesystem::step_detail::truncatedSize(size), host::toInt32(size))
+        << size;
+  }
 }
 
 }  // namespace
