@@ -10,6 +10,7 @@
 #include "host/events/Event.h"
 #include "host/ext/AnalyticsService.h"
 #include "host/ext/Services.h"
+#include "rules/GameRules.h"
 #include "tovan/util/Mobile.h"
 #include "ui/SplashScreen.h"
 
@@ -73,7 +74,8 @@ void GameStart::fitSplash() {
 }
 
 void GameStart::startEngine() {
-  initEngineWithWH(&EngineBase::staticClassInfo(), 640, 1136, 1000000, true, false, true, "auto");
+  initEngineWithWH(&EngineBase::staticClassInfo(), rules::kStageWidth, rules::kStageHeight, 1000000,
+                   true, false, true, "auto");
 }
 
 void GameStart::deactiveHandler(host::events::Event*) {

@@ -19,6 +19,7 @@
 #include "assetgen/Atlas.h"
 #include "assetgen/ContactSheet.h"
 #include "assetgen/OutputFolder.h"
+#include "assetgen/Paint.h"
 #include "assetgen/ParticleConfig.h"
 #include "assetgen/Sound.h"
 #include "assetgen/TextureStore.h"
@@ -109,6 +110,25 @@ TEST(Image, PngRowsAreUnfilteredAndHoldCairosPixels) {
   ASSERT_EQ(uncompress(raw.data(), &rawSize, idat.data(), idat.size()), Z_OK);
   ASSERT_EQ(rawSize, raw.size());
   for (int row = 0; row < 5; ++row) EXPECT_EQ(raw[size_t(row) * (1 + 7 * 4)], 0) << row;
+}
+
+TEST(SavedState, AStepLeftByAnErrorLeavesTheContextAsItFoundIt) {
+  Image img(8, 8);
+  cairo_t* cr = img.cr();
+  cairo_set_line_width(cr, 3);
+  try {
+    const SavedState saved(cr);
+    cairo_translate(cr, 4, 4);
+    cairo_set_line_width(cr, 1);
+    throw std::runtime_error("drawing failed");
+  } catch (const std::runtime_error&) {
+  }
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  EXPECT_EQ(m.x0, 0);
+  EXPECT_EQ(m.y0, 0);
+  EXPECT_EQ(cairo_get_line_width(cr), 3);
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
 }
 
 TEST(ContactSheet, PortraitCellsFitWholeScreensAndTakeLabelsOfTwoLines) {

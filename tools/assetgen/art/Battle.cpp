@@ -2,12 +2,14 @@
 // and barriers, the battle interface slices, the icons of the shop and skill bar, and the
 // enemies' missiles.
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
 
 #include "art/Art.h"
 #include "assetgen/Catalog.h"
 #include "assetgen/Random.h"
+#include "rules/GameRules.h"
 
 namespace art {
 
@@ -16,11 +18,11 @@ namespace cat = assetgen::catalog;
 
 Color elementColor(int type) {
   switch (type) {
-    case 8:
+    case rules::kPurpleElement:
       return palette::purple;
-    case 9:
+    case rules::kRedElement:
       return palette::red;
-    case 10:
+    case rules::kGreenElement:
       return palette::green;
     default:
       return palette::white;
@@ -33,7 +35,7 @@ namespace {
 // crystal, a flame, a leaf and a snow star.
 void elementShape(cairo_t* cr, int type, double cx, double cy, double s) {
   switch (type) {
-    case 8: {  // amethyst: a tall faceted hexagon
+    case rules::kPurpleElement: {  // amethyst: a tall faceted hexagon
       polygon(cr, {{cx, cy - s},
                    {cx + s * 0.78, cy - s * 0.45},
                    {cx + s * 0.78, cy + s * 0.45},
@@ -42,7 +44,7 @@ void elementShape(cairo_t* cr, int type, double cx, double cy, double s) {
                    {cx - s * 0.78, cy - s * 0.45}});
       break;
     }
-    case 9: {  // fire gem: a drop with a flame tip
+    case rules::kRedElement: {  // fire gem: a drop with a flame tip
       cairo_new_path(cr);
       cairo_move_to(cr, cx, cy - s);
       cairo_curve_to(cr, cx + s * 0.35, cy - s * 0.55, cx + s * 0.9, cy - s * 0.2, cx + s * 0.85,
@@ -54,7 +56,7 @@ void elementShape(cairo_t* cr, int type, double cx, double cy, double s) {
       cairo_close_path(cr);
       break;
     }
-    case 10: {  // leaf: a pointed oval, tilted
+    case rules::kGreenElement: {  // leaf: a pointed oval, tilted
       cairo_new_path(cr);
       cairo_move_to(cr, cx - s * 0.75, cy + s * 0.75);
       cairo_curve_to(cr, cx - s * 1.0, cy - s * 0.2, cx - s * 0.1, cy - s * 0.95, cx + s * 0.8,
@@ -72,9 +74,9 @@ void elementShape(cairo_t* cr, int type, double cx, double cy, double s) {
 
 void elementDetail(cairo_t* cr, int type, double cx, double cy, double s) {
   Color base = elementColor(type);
-  cairo_save(cr);
+  const SavedState saved(cr);
   switch (type) {
-    case 8:  // facets
+    case rules::kPurpleElement:  // facets
       setColor(cr, withAlpha(lighter(base, 0.5), 0.55));
       polygon(cr, {{cx, cy - s},
                    {cx + s * 0.78, cy - s * 0.45},
@@ -85,7 +87,7 @@ void elementDetail(cairo_t* cr, int type, double cx, double cy, double s) {
       polygon(cr, {{cx, cy - s * 0.1}, {cx + s * 0.78, cy + s * 0.45}, {cx, cy + s}});
       cairo_fill(cr);
       break;
-    case 9:  // inner flame
+    case rules::kRedElement:  // inner flame
       setColor(cr, withAlpha(palette::gold, 0.9));
       cairo_new_path(cr);
       cairo_move_to(cr, cx, cy - s * 0.35);
@@ -95,7 +97,7 @@ void elementDetail(cairo_t* cr, int type, double cx, double cy, double s) {
                      cy - s * 0.35);
       cairo_fill(cr);
       break;
-    case 10:  // vein
+    case rules::kGreenElement:  // vein
       setColor(cr, withAlpha(darker(base, 0.45), 0.8));
       cairo_set_line_width(cr, s * 0.08);
       cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
@@ -116,14 +118,13 @@ void elementDetail(cairo_t* cr, int type, double cx, double cy, double s) {
       break;
     default:  // blue heart of the snow star
       setColor(cr, withAlpha(palette::ice, 0.9));
-      starPath(cr, cx, cy, s * 0.42, s * 0.26, 6, M_PI / 6);
+      starPath(cr, cx, cy, s * 0.42, s * 0.26, 6, std::numbers::pi / 6);
       cairo_fill_preserve(cr);
       setColor(cr, withAlpha(hex(0x7ab8e0), 0.9));
       cairo_set_line_width(cr, 1.5);
       cairo_stroke(cr);
       break;
   }
-  cairo_restore(cr);
 }
 
 Image element(int type, int size = 80) {
@@ -137,7 +138,7 @@ Image element(int type, int size = 80) {
   cairo_new_path(cr);
   elementDetail(cr, type, c, c + 1, s);
   elementShape(cr, type, c, c + 1, s);
-  outline(cr, type == 11 ? hex(0x8fb4d8) : base, size * 0.045);
+  outline(cr, type == rules::kWhiteElement ? hex(0x8fb4d8) : base, size * 0.045);
   cairo_new_path(cr);
   gloss(cr, c - s, c - s, 2 * s, 2 * s, 0.6);
   return img;
@@ -162,7 +163,7 @@ Image bullet(int type) {
   glow(cr, 16, 16, 16, withAlpha(lighter(base, 0.4), 0.8));
   elementShape(cr, type, 16, 15, 10);
   shade(cr, lighter(base, 0.15), 6, 5, 20, 20);
-  outline(cr, type == 11 ? hex(0x8fb4d8) : base, 1.8);
+  outline(cr, type == rules::kWhiteElement ? hex(0x8fb4d8) : base, 1.8);
   cairo_new_path(cr);
   glow(cr, 13, 11, 5, withAlpha(hex(0xffffff), 0.9));
   return img;
@@ -243,9 +244,9 @@ Image lockStamp() {
     for (int i = 0; i < 7; ++i) {
       double t = (i + 0.5) / 7.0;
       double x = 6 + 68 * t, y = dir > 0 ? 6 + 68 * t : 74 - 68 * t;
-      cairo_save(cr);
+      const SavedState saved(cr);
       cairo_translate(cr, x, y);
-      cairo_rotate(cr, dir * M_PI / 4 + (i % 2 ? M_PI / 2 : 0));
+      cairo_rotate(cr, dir * std::numbers::pi / 4 + (i % 2 ? std::numbers::pi / 2 : 0));
       ellipse(cr, 0, 0, 7, 4);
       setColor(cr, darker(palette::iron, 0.6));
       cairo_set_line_width(cr, 4.5);
@@ -253,11 +254,10 @@ Image lockStamp() {
       setColor(cr, lighter(palette::iron, 0.35));
       cairo_set_line_width(cr, 2.2);
       cairo_stroke(cr);
-      cairo_restore(cr);
     }
   }
   cairo_new_path(cr);
-  cairo_arc(cr, 40, 40, 9, M_PI, 2 * M_PI);
+  cairo_arc(cr, 40, 40, 9, std::numbers::pi, 2 * std::numbers::pi);
   setColor(cr, darker(palette::gold, 0.6));
   cairo_set_line_width(cr, 6);
   cairo_stroke_preserve(cr);
@@ -297,19 +297,20 @@ Image shootRing() {
   cairo_t* cr = img.cr();
   glow(cr, 50, 50, 50, withAlpha(palette::gold, 0.25));
   cairo_new_path(cr);
-  cairo_arc(cr, 50, 50, 40, 0, 2 * M_PI);
+  cairo_arc(cr, 50, 50, 40, 0, 2 * std::numbers::pi);
   setColor(cr, withAlpha(hex(0xfff3c0), 0.9));
   cairo_set_line_width(cr, 3);
   cairo_stroke(cr);
   // a rotating ring reads as rotating only with marks on it
   for (int i = 0; i < 8; ++i) {
-    double a = i * M_PI / 4;
+    double a = i * std::numbers::pi / 4;
     cairo_new_path(cr);
-    cairo_arc(cr, 50, 50, 46, a, a + M_PI / 8);
+    cairo_arc(cr, 50, 50, 46, a, a + std::numbers::pi / 8);
     setColor(cr, palette::gold);
     cairo_set_line_width(cr, 5);
     cairo_stroke(cr);
-    starPath(cr, 50 + 33 * std::cos(a + M_PI / 8), 50 + 33 * std::sin(a + M_PI / 8), 4, 1.5, 4);
+    starPath(cr, 50 + 33 * std::cos(a + std::numbers::pi / 8),
+             50 + 33 * std::sin(a + std::numbers::pi / 8), 4, 1.5, 4);
     setColor(cr, hex(0xffffff, 0.9));
     cairo_fill(cr);
   }
@@ -352,7 +353,7 @@ Image fence(int damage, bool hit) {
     Color w = mix(palette::wood, hex(0x8a5a30), rnd.unit() * 0.4);
     if (pl.broken < 0) continue;
     const double y0 = top + pl.broken;
-    cairo_save(cr);
+    const SavedState saved(cr);
     cairo_translate(cr, x + 6.5, 60);
     cairo_rotate(cr, pl.lean);
     cairo_translate(cr, -x - 6.5, -60);
@@ -382,16 +383,14 @@ Image fence(int damage, bool hit) {
       cairo_set_line_width(cr, 2);
       cairo_stroke(cr);
     }
-    cairo_restore(cr);
   }
   // The cross beam: whole, then split with its right half sagging, then fallen at the foot.
   auto beam = [cr](double x, double y, double length, double turn, const Color& c) {
-    cairo_save(cr);
+    const SavedState saved(cr);
     cairo_translate(cr, x, y);
     cairo_rotate(cr, turn);
     roundedRect(cr, 0, 0, length, 9, 3);
     body(cr, c, 0, 0, length, 9, 2);
-    cairo_restore(cr);
   };
   if (damage < 2) {
     beam(2, 26, 76, 0, darker(palette::wood, 0.1));
@@ -405,12 +404,11 @@ Image fence(int damage, bool hit) {
   for (int i = 0; i < 4; ++i) {
     double sx = 1 + i * 19.5, sy = 54, turn = 0;
     if (damage == 3 && i == 2) sx += 4, sy += 5, turn = 0.4;
-    cairo_save(cr);
+    const SavedState saved(cr);
     cairo_translate(cr, sx + 9.5, sy + 7.5);
     cairo_rotate(cr, turn);
     roundedRect(cr, -9.5, -7.5, 19, 15, 4);
     body(cr, mix(palette::stone, hex(0xb8b0a0), (i % 2) * 0.4), -9.5, -7.5, 19, 15, 2);
-    cairo_restore(cr);
   }
   // Cracks, more with every band, and scorch on the last two.
   setColor(cr, withAlpha(darker(palette::wood, 0.7), 0.85));
@@ -447,12 +445,11 @@ Image stump(int level) {
   for (int i = 0; i < stakes; ++i) {
     double x = 8 + i * (56.0 / stakes);
     double h = 26 + ((i * 7) % 3) * 6 + level * 4;
-    cairo_save(cr);
+    const SavedState saved(cr);
     cairo_translate(cr, x + 5, 56);
     cairo_rotate(cr, (i % 2 ? 0.18 : -0.18));
     polygon(cr, {{-5, 0}, {-5, -h + 10}, {0, -h}, {5, -h + 10}, {5, 0}});
     body(cr, mix(palette::wood, hex(0xd09a5a), (i % 3) * 0.3), -5, -h, 10, h, 2);
-    cairo_restore(cr);
   }
   roundedRect(cr, 4, 40, 64, 10, 4);
   body(cr, darker(palette::wood, 0.15), 4, 40, 64, 10, 2);
@@ -476,7 +473,8 @@ Image sight() {
     cairo_move_to(cr, x, 0);
     cairo_line_to(cr, x, 552);
   }
-  cairo_set_dash(cr, (const double[]){14, 10}, 2, 0);
+  const double dash[] = {14, 10};
+  cairo_set_dash(cr, dash, 2, 0);
   setColor(cr, hex(0xfff0b0, 0.55));
   cairo_set_line_width(cr, 2);
   cairo_stroke(cr);
@@ -500,7 +498,7 @@ Image sparkle(int size, const Color& c) {
   starPath(cr, h, h, h * 0.95, h * 0.18, 4);
   setColor(cr, hex(0xffffff));
   cairo_fill(cr);
-  starPath(cr, h, h, h * 0.5, h * 0.12, 4, M_PI / 4);
+  starPath(cr, h, h, h * 0.5, h * 0.12, 4, std::numbers::pi / 4);
   setColor(cr, hex(0xffffff, 0.8));
   cairo_fill(cr);
   return img;
@@ -509,18 +507,19 @@ Image sparkle(int size, const Color& c) {
 Image lightStreak() {
   Image img(64, 72);
   cairo_t* cr = img.cr();
-  cairo_save(cr);
-  cairo_translate(cr, 32, 36);
-  cairo_rotate(cr, -M_PI / 4);
-  cairo_pattern_t* p = cairo_pattern_create_linear(-18, 0, 18, 0);
-  cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
-  cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.85);
-  cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
-  cairo_rectangle(cr, -18, -50, 36, 100);
-  cairo_set_source(cr, p);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
-  cairo_restore(cr);
+  {
+    const SavedState saved(cr);
+    cairo_translate(cr, 32, 36);
+    cairo_rotate(cr, -std::numbers::pi / 4);
+    cairo_pattern_t* p = cairo_pattern_create_linear(-18, 0, 18, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, 0);
+    cairo_pattern_add_color_stop_rgba(p, 0.5, 1, 1, 1, 0.85);
+    cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
+    cairo_rectangle(cr, -18, -50, 36, 100);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  }
   return img;
 }
 
@@ -579,11 +578,12 @@ void swirl(cairo_t* cr, double cx, double cy, double w, double h, const Color& c
     double rx = w * (0.15 + 0.35 * t);
     double shift = std::sin(phase + t * 3) * w * 0.08;
     cairo_new_path(cr);
-    cairo_save(cr);
-    cairo_translate(cr, cx + shift, y);
-    cairo_scale(cr, rx, rx * 0.32);
-    cairo_arc(cr, 0, 0, 1, phase + t, phase + t + M_PI * 1.5);
-    cairo_restore(cr);
+    {
+      const SavedState saved(cr);
+      cairo_translate(cr, cx + shift, y);
+      cairo_scale(cr, rx, rx * 0.32);
+      cairo_arc(cr, 0, 0, 1, phase + t, phase + t + std::numbers::pi * 1.5);
+    }
     setColor(cr, darker(c, 0.35));
     cairo_set_line_width(cr, 5);
     cairo_stroke_preserve(cr);
@@ -594,14 +594,15 @@ void swirl(cairo_t* cr, double cx, double cy, double w, double h, const Color& c
 }
 
 void hammer(cairo_t* cr) {
-  cairo_save(cr);
-  cairo_translate(cr, 45, 47);
-  cairo_rotate(cr, -M_PI / 5);
-  roundedRect(cr, -4, -8, 8, 38, 3);
-  body(cr, palette::wood, -4, -8, 8, 38, 2);
-  roundedRect(cr, -16, -22, 32, 16, 4);
-  body(cr, palette::iron, -16, -22, 32, 16, 2.5);
-  cairo_restore(cr);
+  {
+    const SavedState saved(cr);
+    cairo_translate(cr, 45, 47);
+    cairo_rotate(cr, -std::numbers::pi / 5);
+    roundedRect(cr, -4, -8, 8, 38, 3);
+    body(cr, palette::wood, -4, -8, 8, 38, 2);
+    roundedRect(cr, -16, -22, 32, 16, 4);
+    body(cr, palette::iron, -16, -22, 32, 16, 2.5);
+  }
   starPath(cr, 66, 24, 8, 3, 4);
   setColor(cr, hex(0xffffff));
   cairo_fill(cr);
@@ -646,12 +647,13 @@ Image iconPicture(int id) {
     case 3021: {  // barrier
       badge(cr, hex(0x9ccf6a));
       Image s = stump(4);
-      cairo_save(cr);
-      cairo_translate(cr, 12, 18);
-      cairo_scale(cr, 0.92, 0.92);
-      cairo_set_source_surface(cr, s.surface(), 0, 0);
-      cairo_paint(cr);
-      cairo_restore(cr);
+      {
+        const SavedState saved(cr);
+        cairo_translate(cr, 12, 18);
+        cairo_scale(cr, 0.92, 0.92);
+        cairo_set_source_surface(cr, s.surface(), 0, 0);
+        cairo_paint(cr);
+      }
       break;
     }
     case 3031:  // repair
@@ -669,12 +671,13 @@ Image iconPicture(int id) {
     case 3061: {  // fence
       badge(cr, hex(0xd9b27a));
       Image f = fence(0, false);
-      cairo_save(cr);
-      cairo_translate(cr, 13, 18);
-      cairo_scale(cr, 0.8, 0.8);
-      cairo_set_source_surface(cr, f.surface(), 0, 0);
-      cairo_paint(cr);
-      cairo_restore(cr);
+      {
+        const SavedState saved(cr);
+        cairo_translate(cr, 13, 18);
+        cairo_scale(cr, 0.8, 0.8);
+        cairo_set_source_surface(cr, f.surface(), 0, 0);
+        cairo_paint(cr);
+      }
       break;
     }
     case 3801:  // stamina: a jade token with a bolt

@@ -1,6 +1,7 @@
 // Living decorations of the battle strip and the chapter maps: birds, flames, butterflies,
 // the waterfall, water ripples, a flag, lava, and the map's skull and snowflake.
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "art/Art.h"
@@ -17,7 +18,7 @@ std::vector<Image> bird(const Color& bodyColor, const Color& belly, int frames) 
   for (int f = 0; f < frames; ++f) {
     Image img(56, 40);
     cairo_t* cr = img.cr();
-    const double flap = std::sin(f * 2 * M_PI / frames);  // 1 wings up, -1 down
+    const double flap = std::sin(f * 2 * std::numbers::pi / frames);  // 1 wings up, -1 down
     // far wing
     polygon(cr, {{26, 20}, {34, 20 - 16 * flap}, {40, 18 - 14 * flap}, {34, 22}});
     body(cr, darker(bodyColor, 0.25), 26, 4, 16, 20, 1.5);
@@ -52,7 +53,7 @@ std::vector<Image> flames(int frames) {
   for (int f = 0; f < frames; ++f) {
     Image img(44, 68);
     cairo_t* cr = img.cr();
-    const double ph = f * 2 * M_PI / frames;
+    const double ph = f * 2 * std::numbers::pi / frames;
     glow(cr, 22, 50, 24, hex(0xff8a2a, 0.45));
     for (int layer = 0; layer < 3; ++layer) {
       const double s = 1 - layer * 0.3;
@@ -89,9 +90,9 @@ std::vector<Image> butterfly(const Color& wing, const Color& spot, int frames) {
   for (int f = 0; f < frames; ++f) {
     Image img(44, 40);
     cairo_t* cr = img.cr();
-    const double open = 0.25 + 0.75 * std::abs(std::cos(f * M_PI / frames));
+    const double open = 0.25 + 0.75 * std::abs(std::cos(f * std::numbers::pi / frames));
     for (int side : {-1, 1}) {
-      cairo_save(cr);
+      const SavedState saved(cr);
       cairo_translate(cr, 22, 20);
       cairo_scale(cr, side * open, 1);
       ellipse(cr, 10, -7, 10, 9);
@@ -101,7 +102,6 @@ std::vector<Image> butterfly(const Color& wing, const Color& spot, int frames) {
       ellipse(cr, 12, -8, 3.5, 3.5);
       setColor(cr, spot);
       cairo_fill(cr);
-      cairo_restore(cr);
     }
     roundedRect(cr, 20.5, 10, 3, 20, 1.5);
     setColor(cr, hex(0x3a2a3a));
@@ -148,7 +148,7 @@ std::vector<Image> waterfall(int frames) {
     // foam at the foot
     for (int i = 0; i < 7; ++i) {
       double x = 10 + i * 13.5;
-      double r = 9 + 3 * std::sin(f * 2 * M_PI / frames + i * 1.7);
+      double r = 9 + 3 * std::sin(f * 2 * std::numbers::pi / frames + i * 1.7);
       ellipse(cr, x, 182, r, r * 0.7);
       shade(cr, hex(0xf4fbff, 0.95), x - r, 182 - r, 2 * r, 2 * r);
       cairo_new_path(cr);
@@ -185,7 +185,7 @@ std::vector<Image> flag(int frames) {
     body(cr, palette::wood, 6, 6, 6, 92, 1.5);
     ellipse(cr, 9, 6, 4.5, 4.5);
     body(cr, palette::gold, 4.5, 1.5, 9, 9, 1.2);
-    const double ph = f * 2 * M_PI / frames;
+    const double ph = f * 2 * std::numbers::pi / frames;
     cairo_new_path(cr);
     const int steps = 12;
     for (int i = 0; i <= steps; ++i) {
@@ -225,7 +225,7 @@ std::vector<Image> lava(int frames) {
     const double t = f / static_cast<double>(frames);
     glow(cr, 40, 104, 40, hex(0xff6a2a, 0.5));
     // a spout of lava rising and falling back
-    const double h = 70 * std::sin(t * M_PI);
+    const double h = 70 * std::sin(t * std::numbers::pi);
     cairo_new_path(cr);
     cairo_move_to(cr, 28, 108);
     cairo_curve_to(cr, 30, 108 - h * 0.5, 34, 108 - h, 40, 108 - h);
@@ -233,7 +233,7 @@ std::vector<Image> lava(int frames) {
     cairo_close_path(cr);
     if (h > 2) body(cr, hex(0xff7a2a), 28, 108 - h, 24, h, 2);
     for (int i = 0; i < 5; ++i) {  // drops
-      double a = -M_PI / 2 + (i - 2) * 0.45;
+      double a = -std::numbers::pi / 2 + (i - 2) * 0.45;
       double d = 20 + 50 * t;
       double x = 40 + std::cos(a) * d * 0.8,
              y = 108 - h * 0.9 + std::sin(a) * -d * 0.3 + 60 * t * t;
@@ -288,7 +288,7 @@ Image snowflake() {
   cairo_t* cr = img.cr();
   glow(cr, 14, 14, 14, hex(0xdff4ff, 0.6));
   for (int i = 0; i < 6; ++i) {
-    double a = i * M_PI / 3;
+    double a = i * std::numbers::pi / 3;
     double x = 14 + std::cos(a) * 11, y = 14 + std::sin(a) * 11;
     cairo_move_to(cr, 14, 14);
     cairo_line_to(cr, x, y);

@@ -2,6 +2,7 @@
 // the hit flash, aura markers and glows, the death ghost and the fence's smoke.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 #include <vector>
 
@@ -32,7 +33,7 @@ std::vector<Image> smoke() {
     const double a = 0.85 * (1 - t * t);
     Random rnd(11);
     for (int i = 0; i < 6; ++i) {
-      double ang = rnd.range(0, 2 * M_PI);
+      double ang = rnd.range(0, 2 * std::numbers::pi);
       double dist = 6 + 14 * ease(t) * rnd.range(0.6, 1.0);
       double r = 7 + 8 * ease(t) * rnd.range(0.7, 1.0);
       puff(cr, 30 + std::cos(ang) * dist, 40 - t * 12 + std::sin(ang) * dist * 0.6, r,
@@ -73,11 +74,12 @@ std::vector<Image> placedBomb() {
     const double spark = (f % 2 == 0) ? 1.0 : 0.3;
     const double squash = (f % 2 == 0) ? 1.0 : 0.96;
     groundShadow(cr, 32, 50 + 18, 22, 5, 0.4);
-    cairo_save(cr);
-    cairo_translate(cr, 32, 68);
-    cairo_scale(cr, 2 - squash, squash);
-    bombBody(cr, 0, -20, 18, spark);
-    cairo_restore(cr);
+    {
+      const SavedState saved(cr);
+      cairo_translate(cr, 32, 68);
+      cairo_scale(cr, 2 - squash, squash);
+      bombBody(cr, 0, -20, 18, spark);
+    }
     frames.push_back(std::move(img));
   }
   return frames;
@@ -100,7 +102,7 @@ std::vector<Image> explosion() {
       const double fire = std::max(0.0, 1 - (t - 0.15) * 1.6);
       Random rnd(21);
       for (int i = 0; i < 9; ++i) {  // smoke puffs pushed outwards
-        double ang = i * 2 * M_PI / 9 + rnd.range(-0.2, 0.2);
+        double ang = i * 2 * std::numbers::pi / 9 + rnd.range(-0.2, 0.2);
         double dist = 20 + 42 * ease(t);
         double r = 14 + 12 * t;
         puff(cr, c + std::cos(ang) * dist, c + std::sin(ang) * dist * 0.8 - 10 * t, r,
@@ -113,7 +115,7 @@ std::vector<Image> explosion() {
         puff(cr, c - r * 0.15, c - r * 0.2, r * 0.6, withAlpha(hex(0xffe07a), fire));
       }
       for (int i = 0; i < 8; ++i) {  // sparks
-        double ang = i * M_PI / 4 + 0.4;
+        double ang = i * std::numbers::pi / 4 + 0.4;
         double dist = 30 + 60 * ease(t);
         starPath(cr, c + std::cos(ang) * dist, c + std::sin(ang) * dist, 6 * (1 - t) + 1, 1.5, 4);
         setColor(cr, hex(0xffe9a0, 1 - t));
@@ -134,50 +136,52 @@ std::vector<Image> whirlwind() {
     const double life = std::min({1.0, (f + 1) / 3.0, (n - f) / 3.0});
     const double phase = f * 0.9;
     groundShadow(cr, 50, 115, 34 * life, 7 * life, 0.35 * life);
-    cairo_save(cr);
-    cairo_translate(cr, 50, 115);
-    cairo_scale(cr, 0.4 + 0.6 * life, 0.4 + 0.6 * life);
-    // the funnel
-    cairo_move_to(cr, -6, 0);
-    cairo_curve_to(cr, -14, -40, -40, -70, -46, -108);
-    cairo_line_to(cr, 46, -108);
-    cairo_curve_to(cr, 40, -70, 14, -40, 6, 0);
-    cairo_close_path(cr);
-    cairo_pattern_t* p = cairo_pattern_create_linear(-46, 0, 46, 0);
-    cairo_pattern_add_color_stop_rgba(p, 0, 0.75, 0.92, 1, 0.25);
-    cairo_pattern_add_color_stop_rgba(p, 0.5, 0.9, 0.98, 1, 0.6);
-    cairo_pattern_add_color_stop_rgba(p, 1, 0.75, 0.92, 1, 0.25);
-    cairo_set_source(cr, p);
-    cairo_fill(cr);
-    cairo_pattern_destroy(p);
-    for (int i = 0; i < 7; ++i) {
-      double k = i / 6.0;
-      double y = -8 - k * 98;
-      double rx = 8 + 38 * k * k + 4 * k;
-      double off = std::sin(phase + k * 4) * 5;
-      cairo_new_path(cr);
-      cairo_save(cr);
-      cairo_translate(cr, off, y);
-      cairo_scale(cr, rx, rx * 0.28 + 1);
-      cairo_arc(cr, 0, 0, 1, phase * 1.3 + k * 2, phase * 1.3 + k * 2 + M_PI * 1.3);
-      cairo_restore(cr);
-      setColor(cr, hex(0x4f8fb8, 0.8));
-      cairo_set_line_width(cr, 4);
-      cairo_stroke_preserve(cr);
-      setColor(cr, hex(0xf4fdff, 0.95));
-      cairo_set_line_width(cr, 2);
-      cairo_stroke(cr);
-    }
-    Random rnd(31 + f);  // leaves caught in the wind
-    for (int i = 0; i < 4; ++i) {
-      double a = phase + i * 1.6;
-      double y = -20 - i * 22;
-      double x = std::cos(a) * (10 + i * 8);
-      ellipse(cr, x, y, 4, 2);
-      setColor(cr, i % 2 ? palette::grass : hex(0xd9a441));
+    {
+      const SavedState saved(cr);
+      cairo_translate(cr, 50, 115);
+      cairo_scale(cr, 0.4 + 0.6 * life, 0.4 + 0.6 * life);
+      // the funnel
+      cairo_move_to(cr, -6, 0);
+      cairo_curve_to(cr, -14, -40, -40, -70, -46, -108);
+      cairo_line_to(cr, 46, -108);
+      cairo_curve_to(cr, 40, -70, 14, -40, 6, 0);
+      cairo_close_path(cr);
+      cairo_pattern_t* p = cairo_pattern_create_linear(-46, 0, 46, 0);
+      cairo_pattern_add_color_stop_rgba(p, 0, 0.75, 0.92, 1, 0.25);
+      cairo_pattern_add_color_stop_rgba(p, 0.5, 0.9, 0.98, 1, 0.6);
+      cairo_pattern_add_color_stop_rgba(p, 1, 0.75, 0.92, 1, 0.25);
+      cairo_set_source(cr, p);
       cairo_fill(cr);
+      cairo_pattern_destroy(p);
+      for (int i = 0; i < 7; ++i) {
+        double k = i / 6.0;
+        double y = -8 - k * 98;
+        double rx = 8 + 38 * k * k + 4 * k;
+        double off = std::sin(phase + k * 4) * 5;
+        cairo_new_path(cr);
+        {
+          const SavedState saved(cr);
+          cairo_translate(cr, off, y);
+          cairo_scale(cr, rx, rx * 0.28 + 1);
+          cairo_arc(cr, 0, 0, 1, phase * 1.3 + k * 2, phase * 1.3 + k * 2 + std::numbers::pi * 1.3);
+        }
+        setColor(cr, hex(0x4f8fb8, 0.8));
+        cairo_set_line_width(cr, 4);
+        cairo_stroke_preserve(cr);
+        setColor(cr, hex(0xf4fdff, 0.95));
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+      }
+      Random rnd(31 + f);  // leaves caught in the wind
+      for (int i = 0; i < 4; ++i) {
+        double a = phase + i * 1.6;
+        double y = -20 - i * 22;
+        double x = std::cos(a) * (10 + i * 8);
+        ellipse(cr, x, y, 4, 2);
+        setColor(cr, i % 2 ? palette::grass : hex(0xd9a441));
+        cairo_fill(cr);
+      }
     }
-    cairo_restore(cr);
     frames.push_back(std::move(img));
   }
   return frames;
@@ -225,7 +229,7 @@ std::vector<Image> defenceMarker() {
   for (int f = 0; f < 6; ++f) {
     Image img(44, 44);
     cairo_t* cr = img.cr();
-    const double pulse = 0.5 + 0.5 * std::sin(f * M_PI / 3);
+    const double pulse = 0.5 + 0.5 * std::sin(f * std::numbers::pi / 3);
     glow(cr, 22, 22, 16 + 6 * pulse, hex(0x7fc8ff, 0.5 + 0.3 * pulse));
     shield(cr, 22, 22, 13 + pulse, hex(0x5aa0f0));
     starPath(cr, 22, 21, 5, 2, 4);
@@ -261,23 +265,24 @@ std::vector<Image> groundGlow(const Color& c) {
   for (int f = 0; f < 4; ++f) {
     Image img(200, 90);
     cairo_t* cr = img.cr();
-    const double pulse = 0.5 + 0.5 * std::cos(f * M_PI / 2);
-    cairo_save(cr);
-    cairo_translate(cr, 100, 45);
-    cairo_scale(cr, 1, 0.42);
-    glow(cr, 0, 0, 96, withAlpha(c, 0.35 + 0.2 * pulse));
-    cairo_new_path(cr);
-    cairo_arc(cr, 0, 0, 70 + 14 * pulse, 0, 2 * M_PI);
-    setColor(cr, withAlpha(lighter(c, 0.5), 0.7));
-    cairo_set_line_width(cr, 5);
-    cairo_stroke(cr);
-    for (int i = 0; i < 6; ++i) {  // runes around the ring
-      double a = i * M_PI / 3 + f * 0.2;
-      starPath(cr, std::cos(a) * (70 + 14 * pulse), std::sin(a) * (70 + 14 * pulse), 9, 3, 4);
-      setColor(cr, withAlpha(hex(0xffffff), 0.85));
-      cairo_fill(cr);
+    const double pulse = 0.5 + 0.5 * std::cos(f * std::numbers::pi / 2);
+    {
+      const SavedState saved(cr);
+      cairo_translate(cr, 100, 45);
+      cairo_scale(cr, 1, 0.42);
+      glow(cr, 0, 0, 96, withAlpha(c, 0.35 + 0.2 * pulse));
+      cairo_new_path(cr);
+      cairo_arc(cr, 0, 0, 70 + 14 * pulse, 0, 2 * std::numbers::pi);
+      setColor(cr, withAlpha(lighter(c, 0.5), 0.7));
+      cairo_set_line_width(cr, 5);
+      cairo_stroke(cr);
+      for (int i = 0; i < 6; ++i) {  // runes around the ring
+        double a = i * std::numbers::pi / 3 + f * 0.2;
+        starPath(cr, std::cos(a) * (70 + 14 * pulse), std::sin(a) * (70 + 14 * pulse), 9, 3, 4);
+        setColor(cr, withAlpha(hex(0xffffff), 0.85));
+        cairo_fill(cr);
+      }
     }
-    cairo_restore(cr);
     frames.push_back(std::move(img));
   }
   return frames;

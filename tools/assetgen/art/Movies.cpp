@@ -2,6 +2,7 @@
 // shoot ring and the lightning columns) and "star" (the new chapter's twinkles). Every
 // movie plays once and ends faded out, so it can be removed when it completes.
 #include <cmath>
+#include <numbers>
 
 #include "art/Art.h"
 #include "assetgen/Random.h"
@@ -203,7 +204,7 @@ MovieLibrary starLibrary() {
     k.push_back(key(grow, hold, "twinkle", dx * 0.3, dy * 0.3, s, 1));
     k.back().skewX = k.back().skewY = 0;
     k.push_back(key(grow + hold, 10, "twinkle", dx, dy, s * 0.8, 0.8));
-    k.back().skewX = k.back().skewY = M_PI / 4;
+    k.back().skewX = k.back().skewY = std::numbers::pi / 4;
     k.push_back(key(grow + hold + 10, 1, "twinkle", dx, dy, s * 0.5, 0));
     lib.movie(std::move(m));
   }

@@ -4,6 +4,7 @@
 // area.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "art/Ui.h"
 #include "assetgen/Random.h"
@@ -390,7 +391,8 @@ void result(ArtSet& set) {
   p.image("img_result_hand", pointingHand(), 18, 0);
   ClipData point;
   for (int f = 0; f < 8; ++f)
-    point.frames.push_back({at(img("img_result_hand", 0, 8 * std::sin(f * M_PI / 4), "_hand"), 0)});
+    point.frames.push_back(
+        {at(img("img_result_hand", 0, 8 * std::sin(f * std::numbers::pi / 4), "_hand"), 0)});
   p.clip("mc_result_hand", std::move(point));
   p.sprite("spr_result_popup_lose",
            {img("img_lose_bg", 0, kDrop),
@@ -418,12 +420,11 @@ void flipCard(ArtSet& set) {
     const int skills[] = {3001, 3011, 3021, 3031, 3041, 3051};
     for (int i = 0; i < 6; ++i) {
       const Image icon = goodIcon(skills[i]);
-      cairo_save(cr);
+      const SavedState saved(cr);
       cairo_translate(cr, 84 + 74 * i, 400);
       cairo_scale(cr, 64 / 90.0, 64 / 90.0);
       cairo_set_source_surface(cr, icon.surface(), 0, 0);
       cairo_paint(cr);
-      cairo_restore(cr);
     }
   }
   p.image("img_flip_board", std::move(board));
@@ -466,7 +467,7 @@ void flipCard(ArtSet& set) {
   ClipData shine;
   for (int f = 0; f < 8; ++f) {
     Placement pl = img("img_card_light", 0, 0, "_light");
-    pl.alpha = 0.5 + 0.5 * std::sin(f * M_PI / 4);
+    pl.alpha = 0.5 + 0.5 * std::sin(f * std::numbers::pi / 4);
     shine.frames.push_back({at(pl, 0)});
   }
   p.clip("mc_card_light", std::move(shine));

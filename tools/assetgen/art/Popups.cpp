@@ -4,6 +4,7 @@
 // ribbons of the new-chapter popup (260 x 460: the popup lays two of them side by side, 300
 // apart, within its panel, so they do not widen it).
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "art/Art.h"
@@ -27,7 +28,7 @@ std::vector<Image> starBurst() {
     const double fade = t < 0.6 ? 1 : 1 - (t - 0.6) / 0.4;
     glow(cr, cx, cy, 60 + 90 * grow, hex(0xffe27a, 0.7 * fade));
     for (int i = 0; i < 12; ++i) {  // rays turning slowly
-      double a = i * M_PI / 6 + t * 0.6;
+      double a = i * std::numbers::pi / 6 + t * 0.6;
       double len = (70 + (i % 2) * 40) * grow;
       cairo_move_to(cr, cx + std::cos(a - 0.06) * 20, cy + std::sin(a - 0.06) * 20);
       cairo_line_to(cr, cx + std::cos(a) * (20 + len), cy + std::sin(a) * (20 + len));
@@ -38,7 +39,7 @@ std::vector<Image> starBurst() {
     }
     Random rnd(99);
     for (int i = 0; i < 16; ++i) {  // sparkles flying outwards
-      double a = rnd.range(0, 2 * M_PI);
+      double a = rnd.range(0, 2 * std::numbers::pi);
       double d = (40 + rnd.unit() * 120) * std::sqrt(t);
       double s = (3 + rnd.unit() * 6) * (1 - t * 0.6);
       starPath(cr, cx + std::cos(a) * d, cy + std::sin(a) * d, s, s * 0.3, 4);
@@ -69,7 +70,7 @@ std::vector<Image> ribbons() {
       const double spin = rnd.unit() * 6 + f * 0.5 * speed;
       const double x = x0 + std::sin(spin) * 12;
       const Color c = hex(colours[i % 6]);
-      cairo_save(cr);
+      const SavedState saved(cr);
       cairo_translate(cr, x, y);
       if (i % 2) {  // curled streamer
         cairo_move_to(cr, 0, -18);
@@ -86,7 +87,6 @@ std::vector<Image> ribbons() {
         roundedRect(cr, -6, -4, 12, 8, 2);
         body(cr, c, -6, -4, 12, 8, 1.2);
       }
-      cairo_restore(cr);
     }
     frames.push_back(std::move(img));
   }

@@ -4,6 +4,7 @@
 // two splash pictures.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -336,7 +337,8 @@ Image front(int chapter) {
       const double dir = x == 0 ? 1 : -1;
       for (int i = 1; i <= 4; ++i) {
         cairo_new_path(cr);
-        cairo_arc(cr, x, 0, i * 18, dir > 0 ? 0 : M_PI / 2, dir > 0 ? M_PI / 2 : M_PI);
+        cairo_arc(cr, x, 0, i * 18, dir > 0 ? 0 : std::numbers::pi / 2,
+                  dir > 0 ? std::numbers::pi / 2 : std::numbers::pi);
       }
       setColor(cr, hex(0xffffff, 0.5));
       cairo_set_line_width(cr, 1.2);
@@ -382,7 +384,7 @@ Image splashStill() {
   glow(cr, 320, 460, 260, hex(0xffd85a, 0.35));
   const Color elems[] = {palette::purple, palette::red, palette::green, palette::white};
   for (int i = 0; i < 4; ++i) {  // the four elements circling the title
-    double a = -M_PI / 2 + i * M_PI / 2 + M_PI / 4;
+    double a = -std::numbers::pi / 2 + i * std::numbers::pi / 2 + std::numbers::pi / 4;
     double x = 320 + std::cos(a) * 170, y = 460 + std::sin(a) * 120;
     glow(cr, x, y, 50, withAlpha(lighter(elems[i], 0.3), 0.7));
     ellipse(cr, x, y, 30, 30);
@@ -399,7 +401,7 @@ Image splashStill() {
     body(cr, palette::stone, 120 + i * 84, 790, 64, 44, 3);
   }
   cairo_new_path(cr);
-  cairo_arc(cr, 320, 990, 80, M_PI, 2 * M_PI);
+  cairo_arc(cr, 320, 990, 80, std::numbers::pi, 2 * std::numbers::pi);
   cairo_line_to(cr, 400, 1136);
   cairo_line_to(cr, 240, 1136);
   cairo_close_path(cr);

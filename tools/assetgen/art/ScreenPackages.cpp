@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -65,11 +66,12 @@ Image portrait(int speaker) {
   gloss(cr, 15, 170, 190, 80, 0.3);
   ellipse(cr, 110, 120, 62, 70);  // face
   body(cr, palette::skin, 48, 50, 124, 140, 3);
-  cairo_save(cr);  // hair over the top of the head
-  cairo_arc(cr, 110, 110, 68, M_PI * 1.05, M_PI * 1.95);
-  cairo_close_path(cr);
-  body(cr, hair, 42, 40, 136, 80, 3);
-  cairo_restore(cr);
+  {
+    const SavedState saved(cr);  // hair over the top of the head
+    cairo_arc(cr, 110, 110, 68, std::numbers::pi * 1.05, std::numbers::pi * 1.95);
+    cairo_close_path(cr);
+    body(cr, hair, 42, 40, 136, 80, 3);
+  }
   if (speaker == 1) {  // braids
     for (double x : {48.0, 172.0}) {
       ellipse(cr, x, 150, 14, 40);
@@ -90,7 +92,7 @@ Image portrait(int speaker) {
     setColor(cr, hex(0xffffff));
     cairo_fill(cr);
   }
-  cairo_arc(cr, 110, 150, 14, 0.2 * M_PI, 0.8 * M_PI);  // smile
+  cairo_arc(cr, 110, 150, 14, 0.2 * std::numbers::pi, 0.8 * std::numbers::pi);  // smile
   cairo_set_line_width(cr, 3);
   setColor(cr, hex(0x8a3a2a));
   cairo_stroke(cr);
@@ -118,7 +120,7 @@ void buildCompoents(ArtSet& set, const Content& content) {
     Image ring(120, 120);
     cairo_t* cr = ring.cr();
     for (int i = 0; i < 12; ++i) {
-      double a = i * M_PI / 6;
+      double a = i * std::numbers::pi / 6;
       ellipse(cr, 60 + std::cos(a) * 44, 60 + std::sin(a) * 44, 9, 9);
       setColor(cr, mix(palette::gold, hex(0xffffff), i / 12.0));
       cairo_fill(cr);
@@ -176,12 +178,13 @@ void buildCompoents(ArtSet& set, const Content& content) {
         shade(cr, isEmpty ? hex(0x5b5f6a) : palette::sky, 0, 0, 88, 88);
         outline(cr, isEmpty ? hex(0x5b5f6a) : palette::water, 3);
         cairo_new_path(cr);
-        cairo_save(cr);
-        cairo_translate(cr, 8, 8);
-        cairo_scale(cr, 0.8, 0.8);
-        cairo_set_source_surface(cr, picture.surface(), 0, 0);
-        cairo_paint_with_alpha(cr, isEmpty ? 0.35 : 1);
-        cairo_restore(cr);
+        {
+          const SavedState saved(cr);
+          cairo_translate(cr, 8, 8);
+          cairo_scale(cr, 0.8, 0.8);
+          cairo_set_source_surface(cr, picture.surface(), 0, 0);
+          cairo_paint_with_alpha(cr, isEmpty ? 0.35 : 1);
+        }
         p.image("img_skill_icon" + k + (isEmpty ? "_empty" : ""), std::move(look));
       }
       p.clip("mc_skill_icon" + k,
@@ -574,7 +577,7 @@ void buildChapterView(ArtSet& set, const Content& content) {
   Image lock(56, 64);  // stands on the island's top edge
   {
     cairo_t* cr = lock.cr();
-    cairo_arc(cr, 28, 26, 16, M_PI, 2 * M_PI);
+    cairo_arc(cr, 28, 26, 16, std::numbers::pi, 2 * std::numbers::pi);
     cairo_set_line_width(cr, 7);
     setColor(cr, palette::iron);
     cairo_stroke(cr);
@@ -743,7 +746,8 @@ void buildChapter(ArtSet& set, int chapter) {
   }
   p.image("img_war_flag", std::move(flag), 12, 80);
   for (int f = 0; f < 6; ++f)
-    war.frames.push_back({at(img("img_war_flag", 0, -4 * std::sin(f * M_PI / 3) - 4, "_flag"), 0)});
+    war.frames.push_back(
+        {at(img("img_war_flag", 0, -4 * std::sin(f * std::numbers::pi / 3) - 4, "_flag"), 0)});
   p.clip("mc_warTip", std::move(war));
   set.packages.push_back(std::move(p));
 }

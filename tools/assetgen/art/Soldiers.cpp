@@ -3,6 +3,10 @@
 // at a glance. Frames: walk (a step cycle), attack (wind-up, swing, and the strike on the
 // last frame) and, for the kinds that have one, special.
 #include <cmath>
+#include <map>
+#include <numbers>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "art/Art.h"
@@ -115,19 +119,18 @@ void headGear(cairo_t* cr, const Look& k, double cx, double cy, double r) {
       break;
     case Head::Plumes:
       for (int i = -2; i <= 2; ++i) {
-        cairo_save(cr);
+        const SavedState saved(cr);
         cairo_translate(cr, cx + i * r * 0.3, cy - r * 0.7);
         cairo_rotate(cr, i * 0.3);
         ellipse(cr, 0, -r * 0.55, r * 0.18, r * 0.6);
         body(cr, i % 2 ? k.accent : hex(0xf7e27a), -r * 0.2, -r * 1.2, r * 0.4, r * 1.2, 1.5);
-        cairo_restore(cr);
       }
       roundedRect(cr, cx - r * 0.9, cy - r * 0.85, r * 1.8, r * 0.35, r * 0.15);
       body(cr, k.cloth, cx - r, cy - r, 2 * r, r * 0.4, 1.8);
       break;
     case Head::Helmet:
       cairo_new_path(cr);
-      cairo_arc(cr, cx, cy - r * 0.1, r * 1.05, M_PI, 2 * M_PI);
+      cairo_arc(cr, cx, cy - r * 0.1, r * 1.05, std::numbers::pi, 2 * std::numbers::pi);
       cairo_line_to(cr, cx + r * 1.05, cy + r * 0.05);
       cairo_line_to(cr, cx - r * 1.05, cy + r * 0.05);
       cairo_close_path(cr);
@@ -216,7 +219,7 @@ void drawHead(cairo_t* cr, const Look& k, double cx, double cy, double r, const 
 // The weapon in the hand at (hx, hy), held along the arm's angle.
 void weapon(cairo_t* cr, const Look& k, double hx, double hy, double angle, double s,
             const Pose& p) {
-  cairo_save(cr);
+  const SavedState saved(cr);
   cairo_translate(cr, hx, hy);
   cairo_rotate(cr, angle);
   switch (k.weapon) {
@@ -295,7 +298,6 @@ void weapon(cairo_t* cr, const Look& k, double hx, double hy, double angle, doub
     default:
       break;
   }
-  cairo_restore(cr);
 }
 
 void arm(cairo_t* cr, const Look& k, double sx, double sy, double angle, double len, double w,
@@ -335,25 +337,26 @@ void drawHumanoid(cairo_t* cr, const Look& k, const Pose& p) {
   // the arm behind the body (off hand)
   const double shoulderY = bodyTop + 8 * s + p.lean * 0.3;
   // body
-  cairo_save(cr);
-  cairo_translate(cr, 0, p.lean * 0.5);
-  roundedRect(cr, cx - bodyW / 2, bodyTop, bodyW, bodyH + 8 * s, 14 * s);
-  body(cr, k.cloth, cx - bodyW / 2, bodyTop, bodyW, bodyH, 2.6);
-  roundedRect(cr, cx - bodyW / 2 + 2, bodyTop + bodyH * 0.62, bodyW - 4, 6 * s, 2);
-  body(cr, k.accent, cx - bodyW / 2, bodyTop + bodyH * 0.62, bodyW, 6 * s, 1.5);
-  ellipse(cr, cx, bodyTop + bodyH * 0.62 + 3 * s, 4 * s, 3.5 * s);
-  body(cr, palette::gold, cx - 4 * s, bodyTop + bodyH * 0.6, 8 * s, 7 * s, 1.2);
-  if (k.weapon == Weapon::Drum) {
-    ellipse(cr, cx, bodyTop + bodyH * 0.55, 19 * s, 13 * s);
-    body(cr, hex(0xc0503a), cx - 19 * s, bodyTop + bodyH * 0.4, 38 * s, 26 * s, 2.2);
-    ellipse(cr, cx, bodyTop + bodyH * 0.48, 17 * s, 7 * s);
-    body(cr, hex(0xf4e8cc), cx - 17 * s, bodyTop + bodyH * 0.4, 34 * s, 14 * s, 1.6);
+  {
+    const SavedState saved(cr);
+    cairo_translate(cr, 0, p.lean * 0.5);
+    roundedRect(cr, cx - bodyW / 2, bodyTop, bodyW, bodyH + 8 * s, 14 * s);
+    body(cr, k.cloth, cx - bodyW / 2, bodyTop, bodyW, bodyH, 2.6);
+    roundedRect(cr, cx - bodyW / 2 + 2, bodyTop + bodyH * 0.62, bodyW - 4, 6 * s, 2);
+    body(cr, k.accent, cx - bodyW / 2, bodyTop + bodyH * 0.62, bodyW, 6 * s, 1.5);
+    ellipse(cr, cx, bodyTop + bodyH * 0.62 + 3 * s, 4 * s, 3.5 * s);
+    body(cr, palette::gold, cx - 4 * s, bodyTop + bodyH * 0.6, 8 * s, 7 * s, 1.2);
+    if (k.weapon == Weapon::Drum) {
+      ellipse(cr, cx, bodyTop + bodyH * 0.55, 19 * s, 13 * s);
+      body(cr, hex(0xc0503a), cx - 19 * s, bodyTop + bodyH * 0.4, 38 * s, 26 * s, 2.2);
+      ellipse(cr, cx, bodyTop + bodyH * 0.48, 17 * s, 7 * s);
+      body(cr, hex(0xf4e8cc), cx - 17 * s, bodyTop + bodyH * 0.4, 34 * s, 14 * s, 1.6);
+    }
+    if (k.weapon == Weapon::Keg) {  // the keg on its back shows above the shoulders
+      roundedRect(cr, cx - 14 * s, bodyTop - 26 * s, 28 * s, 30 * s, 6 * s);
+      body(cr, palette::wood, cx - 14 * s, bodyTop - 26 * s, 28 * s, 30 * s, 2);
+    }
   }
-  if (k.weapon == Weapon::Keg) {  // the keg on its back shows above the shoulders
-    roundedRect(cr, cx - 14 * s, bodyTop - 26 * s, 28 * s, 30 * s, 6 * s);
-    body(cr, palette::wood, cx - 14 * s, bodyTop - 26 * s, 28 * s, 30 * s, 2);
-  }
-  cairo_restore(cr);
   // arms: left is the off hand, right carries the weapon
   const double armLen = 22 * s, armW = 8 * s;
   arm(cr, k, cx - bodyW / 2 + 2, shoulderY,
@@ -374,7 +377,8 @@ void drawHumanoid(cairo_t* cr, const Look& k, const Pose& p) {
     cairo_line_to(cr, bx, by);
     setColor(cr, palette::iron);
     cairo_set_line_width(cr, 2.5);
-    cairo_set_dash(cr, (const double[]){4, 2}, 2, 0);
+    const double dash[] = {4, 2};
+    cairo_set_dash(cr, dash, 2, 0);
     cairo_stroke(cr);
     cairo_set_dash(cr, nullptr, 0, 0);
     starPath(cr, bx, by, 10 * s, 7 * s, 8);
@@ -493,25 +497,26 @@ Image drawFrame(const cat::Soldier& soldier, const Look& k, const Pose& p) {
   cairo_scale(cr, zoom, zoom);
   if (k.shape != Shape::Floating)
     groundShadow(cr, kFootX, kFootY - 1, 30 * k.scale * (1 - p.lift / 100), 7 * k.scale, 0.4);
-  cairo_save(cr);
-  cairo_push_group(cr);
-  switch (k.shape) {
-    case Shape::Blob:
-      drawBlob(cr, k, p);
-      break;
-    case Shape::Beast:
-      drawBeast(cr, k, p);
-      break;
-    case Shape::Humanoid:
-      drawHumanoid(cr, k, p);
-      break;
-    case Shape::Floating:
-      drawFloating(cr, k, p);
-      break;
+  {
+    const SavedState saved(cr);
+    cairo_push_group(cr);
+    switch (k.shape) {
+      case Shape::Blob:
+        drawBlob(cr, k, p);
+        break;
+      case Shape::Beast:
+        drawBeast(cr, k, p);
+        break;
+      case Shape::Humanoid:
+        drawHumanoid(cr, k, p);
+        break;
+      case Shape::Floating:
+        drawFloating(cr, k, p);
+        break;
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, k.shape == Shape::Floating ? 1.0 : p.alpha);
   }
-  cairo_pop_group_to_source(cr);
-  cairo_paint_with_alpha(cr, k.shape == Shape::Floating ? 1.0 : p.alpha);
-  cairo_restore(cr);
   if (p.flash > 0) {  // the strike lands in front of the feet, where the fence is
     const double fx = kFootX + 12, fy = kFootY - 10;
     glow(cr, fx, fy, 22, hex(0xfff0a0, 0.8 * p.flash));
@@ -528,7 +533,7 @@ Image drawFrame(const cat::Soldier& soldier, const Look& k, const Pose& p) {
 std::vector<Image> walk(const cat::Soldier& s, const Look& k) {
   std::vector<Image> frames;
   for (int f = 0; f < cat::kWalkFrames; ++f) {
-    const double ph = f * 2 * M_PI / cat::kWalkFrames;
+    const double ph = f * 2 * std::numbers::pi / cat::kWalkFrames;
     Pose p;
     p.step = std::sin(ph);
     p.bob = std::abs(std::cos(ph)) * 3;
@@ -579,7 +584,7 @@ std::vector<Image> special(const cat::Soldier& s, const Look& k) {
     Pose p;
     if (k.weapon == Weapon::Chain) {  // swing the chain round overhead, then throw
       p.arm = 2.7;
-      p.spin = f * M_PI / 2.5;
+      p.spin = f * std::numbers::pi / 2.5;
       p.mouth = 0.5;
       if (f == cat::kSpecialFrames - 1) {
         p.spin = -1;
@@ -599,36 +604,53 @@ std::vector<Image> special(const cat::Soldier& s, const Look& k) {
   return frames;
 }
 
+// Each enemy kind's look, by the kind's source id (catalog::soldiers()).
 Look lookOf(const std::string& id) {
-  using W = Weapon;
-  using H = Head;
-  if (id == "mon01")
-    return {Shape::Blob, 1.0, hex(0x6ad36a), hex(0x3e9a4a), hex(0xa8f07a), H::Plain, W::None};
-  if (id == "mon02")
-    return {Shape::Humanoid, 1.0, hex(0x9cc850), hex(0x4a6a8a), hex(0x6a4a2a), H::Helmet, W::Sword};
-  if (id == "mon03")
-    return {Shape::Humanoid, 0.95, hex(0xb4cf56), hex(0xa0443a), hex(0x6a4a2a), H::Hood, W::Bow};
-  if (id == "mon04")
-    return {Shape::Beast, 1.05, hex(0x9a9cb4), hex(0x5a5a70), hex(0xd84a4a), H::Ears, W::None};
-  if (id == "mon05")
-    return {Shape::Humanoid, 0.9, hex(0xe8604a), hex(0x5a4a6a), hex(0x3a2a3a), H::Horns, W::Keg};
-  if (id == "mon06")
-    return {Shape::Humanoid, 1.0, hex(0x6a9ee0), hex(0x3a6a5a), hex(0xe04a6a), H::Plumes, W::Staff};
-  if (id == "mon07")
-    return {Shape::Humanoid, 1.05, hex(0xe0a060), hex(0x7a3a2a), hex(0xf0c048), H::Plain, W::Drum};
-  if (id == "mon08")
-    return {Shape::Humanoid, 1.0, hex(0xf2c49b), hex(0x5a3a7a), hex(0xf0c048), H::Hat, W::Chain};
-  if (id == "mon09")
-    return {Shape::Floating, 1.0, hex(0xbfeef4), hex(0x7ac0d0), hex(0x4ad8ff), H::Plain, W::None};
-  if (id == "mon10")
-    return {Shape::Humanoid, 1.15, hex(0x93b04e), hex(0x8a5a3a), hex(0x5a3a28), H::Horns, W::Club};
-  if (id == "mon11")
-    return {Shape::Humanoid, 1.15, hex(0xb89ad0), hex(0x6a5a4a), hex(0x4a3a30), H::Ears, W::Fists};
-  if (id == "mon12")
-    return {Shape::Humanoid, 1.2, hex(0x9c8e7a), hex(0x7a6e5e), hex(0x4ac08a), H::Rock, W::Fists};
-  if (id == "mon13")
-    return {Shape::Humanoid, 1.05, hex(0xeee6d0), hex(0x6a7080), hex(0xc04040), H::Skull, W::Sword};
-  return {Shape::Humanoid, 1.2, hex(0x8a8aa8), hex(0x2a2a3a), hex(0xd03a4a), H::Helmet, W::Sword};
+  static const std::map<std::string, Look> looks = {
+      {"mon01",
+       {Shape::Blob, 1.0, hex(0x6ad36a), hex(0x3e9a4a), hex(0xa8f07a), Head::Plain, Weapon::None}},
+      {"mon02",
+       {Shape::Humanoid, 1.0, hex(0x9cc850), hex(0x4a6a8a), hex(0x6a4a2a), Head::Helmet,
+        Weapon::Sword}},
+      {"mon03",
+       {Shape::Humanoid, 0.95, hex(0xb4cf56), hex(0xa0443a), hex(0x6a4a2a), Head::Hood,
+        Weapon::Bow}},
+      {"mon04",
+       {Shape::Beast, 1.05, hex(0x9a9cb4), hex(0x5a5a70), hex(0xd84a4a), Head::Ears, Weapon::None}},
+      {"mon05",
+       {Shape::Humanoid, 0.9, hex(0xe8604a), hex(0x5a4a6a), hex(0x3a2a3a), Head::Horns,
+        Weapon::Keg}},
+      {"mon06",
+       {Shape::Humanoid, 1.0, hex(0x6a9ee0), hex(0x3a6a5a), hex(0xe04a6a), Head::Plumes,
+        Weapon::Staff}},
+      {"mon07",
+       {Shape::Humanoid, 1.05, hex(0xe0a060), hex(0x7a3a2a), hex(0xf0c048), Head::Plain,
+        Weapon::Drum}},
+      {"mon08",
+       {Shape::Humanoid, 1.0, hex(0xf2c49b), hex(0x5a3a7a), hex(0xf0c048), Head::Hat,
+        Weapon::Chain}},
+      {"mon09",
+       {Shape::Floating, 1.0, hex(0xbfeef4), hex(0x7ac0d0), hex(0x4ad8ff), Head::Plain,
+        Weapon::None}},
+      {"mon10",
+       {Shape::Humanoid, 1.15, hex(0x93b04e), hex(0x8a5a3a), hex(0x5a3a28), Head::Horns,
+        Weapon::Club}},
+      {"mon11",
+       {Shape::Humanoid, 1.15, hex(0xb89ad0), hex(0x6a5a4a), hex(0x4a3a30), Head::Ears,
+        Weapon::Fists}},
+      {"mon12",
+       {Shape::Humanoid, 1.2, hex(0x9c8e7a), hex(0x7a6e5e), hex(0x4ac08a), Head::Rock,
+        Weapon::Fists}},
+      {"mon13",
+       {Shape::Humanoid, 1.05, hex(0xeee6d0), hex(0x6a7080), hex(0xc04040), Head::Skull,
+        Weapon::Sword}},
+      {"mon14",
+       {Shape::Humanoid, 1.2, hex(0x8a8aa8), hex(0x2a2a3a), hex(0xd03a4a), Head::Helmet,
+        Weapon::Sword}},
+  };
+  const auto found = looks.find(id);
+  if (found == looks.end()) throw std::runtime_error("no look for the enemy kind '" + id + "'");
+  return found->second;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The fourteen sounds, synthesised: three music loops (rendered round their own end so
 // they loop without a seam) as MP3, and short effects as WAV.
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ double osc(Wave w, double phase) {
   const double p = phase - std::floor(phase);
   switch (w) {
     case Wave::Sine:
-      return std::sin(2 * M_PI * p);
+      return std::sin(2 * std::numbers::pi * p);
     case Wave::Triangle:
       return 4 * std::abs(p - 0.5) - 1;
     case Wave::Square:
@@ -66,7 +67,7 @@ void noise(Mix& mix, double start, double dur, double gain, double cutoffFrom, d
   for (long long i = 0; i < count; ++i) {
     const double t = static_cast<double>(i) / rate;
     const double cutoff = cutoffFrom + (cutoffTo - cutoffFrom) * t / dur;
-    const double a = 1 - std::exp(-2 * M_PI * cutoff / rate);
+    const double a = 1 - std::exp(-2 * std::numbers::pi * cutoff / rate);
     y += a * (rnd.range(-1, 1) - y);
     double env = std::min(1.0, t / attack) * std::exp(-decay * t);
     env *= std::max(0.0, std::min(1.0, (dur - t) / 0.02));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace art::ui {
 
@@ -126,12 +127,12 @@ Image roundButton(int size, const std::string& mark, const Color& base) {
       cairo_line_to(cr, c + k * 0.45, c + k);
     } else {  // settings: a cog
       for (int i = 0; i < 8; ++i) {
-        double a = i * M_PI / 4;
+        double a = i * std::numbers::pi / 4;
         cairo_move_to(cr, c + std::cos(a) * k * 0.6, c + std::sin(a) * k * 0.6);
         cairo_line_to(cr, c + std::cos(a) * k * 1.1, c + std::sin(a) * k * 1.1);
       }
       cairo_new_sub_path(cr);
-      cairo_arc(cr, c, c, k * 0.6, 0, 2 * M_PI);
+      cairo_arc(cr, c, c, k * 0.6, 0, 2 * std::numbers::pi);
     }
     cairo_set_line_width(cr, width);
     setColor(cr, col);

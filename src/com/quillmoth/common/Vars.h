@@ -3,13 +3,14 @@
 
 #include "host/core/Object.h"
 #include "host/display/Stage.h"
+#include "rules/GameRules.h"
 
 namespace com::quillmoth::common {
 
 class Vars {
  public:
-  static constexpr double STAGE_WIDTH = 640;
-  static constexpr double STAGE_HEIGHT = 1136;
+  static constexpr double STAGE_WIDTH = rules::kStageWidth;
+  static constexpr double STAGE_HEIGHT = rules::kStageHeight;
 
   // The single instance, made on first use.
   static Vars* get();

@@ -8,6 +8,7 @@
 #include "engine/core/Engine.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Stage.h"
+#include "rules/GameRules.h"
 #include "tovan/engine/EngConstant.h"
 
 namespace com::quillmoth::manager {
@@ -46,7 +47,7 @@ void ContainerMgr::setGpuSurfaceContainer() {
   _base->addChild(_alertRoot);
   _base->addChild(_loadingRoot);
 
-  AlertMgr::init(_alertRoot, 640, 1136);
+  AlertMgr::init(_alertRoot, rules::kStageWidth, rules::kStageHeight);
   PopupMgr::init(_popupRoot);
   LoadingMgr::init(_loadingRoot);
 }

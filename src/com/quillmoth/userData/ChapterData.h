@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "host/core/Object.h"
+#include "rules/GameRules.h"
 
 namespace com::quillmoth::userData {
 
 class ChapterData : public host::Object {
  public:
   // Levels 1-15 make chapter 1, 16-30 chapter 2, and so on.
-  static constexpr int32_t LEVELS_PER_CHAPTER = 15;
+  static constexpr int32_t LEVELS_PER_CHAPTER = rules::kLevelsPerChapter;
 
   // The newest level the player may play (106 once level 105 is won).
   int32_t hotChapterNodeId = 0;

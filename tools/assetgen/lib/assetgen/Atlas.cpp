@@ -8,6 +8,8 @@
 #include <set>
 #include <stdexcept>
 
+#include "assetgen/Paint.h"
+
 namespace assetgen {
 
 std::string xmlEscape(const std::string& text) {
@@ -97,13 +99,14 @@ std::vector<AtlasPage> packAtlas(const std::string& baseName, const std::vector<
       }
       const Image& src = item.source->image;
       cairo_t* c = page.image.cr();
-      cairo_save(c);
-      cairo_rectangle(c, r.x, r.y, item.trim.width, item.trim.height);
-      cairo_clip(c);
-      cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
-      cairo_set_source_surface(c, src.surface(), r.x - item.trim.x, r.y - item.trim.y);
-      cairo_paint(c);
-      cairo_restore(c);
+      {
+        const SavedState saved(c);
+        cairo_rectangle(c, r.x, r.y, item.trim.width, item.trim.height);
+        cairo_clip(c);
+        cairo_set_operator(c, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(c, src.surface(), r.x - item.trim.x, r.y - item.trim.y);
+        cairo_paint(c);
+      }
       xml += "  <SubTexture name=\"" + xmlEscape(item.source->name) + "\" x=\"" +
              std::to_string(r.x) + "\" y=\"" + std::to_string(r.y) + "\" width=\"" +
              std::to_string(item.trim.width) + "\" height=\"" + std::to_string(item.trim.height) +

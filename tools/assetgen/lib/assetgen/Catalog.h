@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/GameRules.h"
+
 namespace assetgen {
 
 // The names the generated art offers to the game's tables and layouts. The tables refer to
@@ -17,9 +19,10 @@ namespace catalog {
 int skillIcon(int skillType);  // 1-11
 inline constexpr int kStaminaIcon = 3801;
 inline constexpr int kCurrencyIcon = 3901;
-inline constexpr int kFenceIcon = 3061;  // skill type 7
+inline constexpr int kFenceIcon = 3061;  // rules::kFenceSkill
 // Skill types 8-11: the purple, red, green and white elements.
-inline constexpr int kFirstElementType = 8, kLastElementType = 11;
+inline constexpr int kFirstElementType = rules::kFirstElement,
+                     kLastElementType = rules::kLastElement;
 
 // Every icon that has a "shop" + icon picture.
 std::vector<int> shopIcons();

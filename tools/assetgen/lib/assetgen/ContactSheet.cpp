@@ -33,12 +33,14 @@ Image contactSheet(const std::string& title, const std::vector<SheetEntry>& entr
       }
     const Image& img = *entries[i].image;
     const double fit = std::min({1.0, (cell - 6.0) / img.width(), (high - 6.0) / img.height()});
-    cairo_save(cr);
-    cairo_translate(cr, cx + (cell - img.width() * fit) / 2, cy + (high - img.height() * fit) / 2);
-    cairo_scale(cr, fit, fit);
-    cairo_set_source_surface(cr, img.surface(), 0, 0);
-    cairo_paint(cr);
-    cairo_restore(cr);
+    {
+      const SavedState saved(cr);
+      cairo_translate(cr, cx + (cell - img.width() * fit) / 2,
+                      cy + (high - img.height() * fit) / 2);
+      cairo_scale(cr, fit, fit);
+      cairo_set_source_surface(cr, img.surface(), 0, 0);
+      cairo_paint(cr);
+    }
     const std::string& all = entries[i].label;
     int line = 0;
     for (size_t start = 0; start <= all.size(); ++line) {

@@ -13,6 +13,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "assetgen/Paint.h"
+
 namespace assetgen {
 
 Image::Image(int width, int height) : width_(width), height_(height) {
@@ -105,10 +107,9 @@ Image Image::crop(const PixelRect& r) const {
 
 void Image::draw(const Image& src, double x, double y, double alpha) {
   cairo_t* c = cr();
-  cairo_save(c);
+  const SavedState saved(c);
   cairo_set_source_surface(c, src.surface_, x, y);
   cairo_paint_with_alpha(c, alpha);
-  cairo_restore(c);
 }
 
 namespace {

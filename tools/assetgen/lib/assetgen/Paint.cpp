@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <numbers>
 #include <stdexcept>
 
 namespace assetgen {
@@ -35,20 +36,21 @@ void setColor(cairo_t* cr, const Color& c) { cairo_set_source_rgba(cr, c.r, c.g,
 void roundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
   r = std::min({r, w / 2, h / 2});
   cairo_new_path(cr);
-  cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-  cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-  cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-  cairo_arc(cr, x + r, y + r, r, M_PI, 1.5 * M_PI);
+  cairo_arc(cr, x + w - r, y + r, r, -std::numbers::pi / 2, 0);
+  cairo_arc(cr, x + w - r, y + h - r, r, 0, std::numbers::pi / 2);
+  cairo_arc(cr, x + r, y + h - r, r, std::numbers::pi / 2, std::numbers::pi);
+  cairo_arc(cr, x + r, y + r, r, std::numbers::pi, 1.5 * std::numbers::pi);
   cairo_close_path(cr);
 }
 
 void ellipse(cairo_t* cr, double cx, double cy, double rx, double ry) {
   cairo_new_path(cr);
-  cairo_save(cr);
-  cairo_translate(cr, cx, cy);
-  cairo_scale(cr, std::max(rx, 0.01), std::max(ry, 0.01));
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
-  cairo_restore(cr);
+  {
+    const SavedState saved(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, std::max(rx, 0.01), std::max(ry, 0.01));
+    cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
+  }
   cairo_close_path(cr);
 }
 
@@ -57,7 +59,7 @@ void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, int
   cairo_new_path(cr);
   for (int i = 0; i < points * 2; ++i) {
     double r = (i % 2 == 0) ? outer : inner;
-    double a = rotation - M_PI / 2 + i * M_PI / points;
+    double a = rotation - std::numbers::pi / 2 + i * std::numbers::pi / points;
     double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
     if (i == 0)
       cairo_move_to(cr, x, y);
@@ -109,7 +111,7 @@ void body(cairo_t* cr, const Color& base, double x, double y, double w, double h
 }
 
 void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha) {
-  cairo_save(cr);
+  const SavedState saved(cr);
   cairo_pattern_t* p = cairo_pattern_create_linear(0, y, 0, y + h * 0.5);
   cairo_pattern_add_color_stop_rgba(p, 0, 1, 1, 1, alpha);
   cairo_pattern_add_color_stop_rgba(p, 1, 1, 1, 1, 0);
@@ -117,22 +119,20 @@ void gloss(cairo_t* cr, double x, double y, double w, double h, double alpha) {
   cairo_set_source(cr, p);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
-  cairo_restore(cr);
 }
 
 void groundShadow(cairo_t* cr, double cx, double cy, double rx, double ry, double alpha) {
-  cairo_save(cr);
+  const SavedState saved(cr);
   cairo_translate(cr, cx, cy);
   cairo_scale(cr, rx, ry);
   cairo_pattern_t* p = cairo_pattern_create_radial(0, 0, 0, 0, 0, 1);
   cairo_pattern_add_color_stop_rgba(p, 0, 0.08, 0.05, 0.16, alpha);
   cairo_pattern_add_color_stop_rgba(p, 0.6, 0.08, 0.05, 0.16, alpha * 0.7);
   cairo_pattern_add_color_stop_rgba(p, 1, 0.08, 0.05, 0.16, 0);
-  cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+  cairo_arc(cr, 0, 0, 1, 0, 2 * std::numbers::pi);
   cairo_set_source(cr, p);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
-  cairo_restore(cr);
 }
 
 void glow(cairo_t* cr, double cx, double cy, double r, const Color& c) {
@@ -141,7 +141,7 @@ void glow(cairo_t* cr, double cx, double cy, double r, const Color& c) {
   cairo_pattern_add_color_stop_rgba(p, 0.4, c.r, c.g, c.b, c.a * 0.45);
   cairo_pattern_add_color_stop_rgba(p, 1, c.r, c.g, c.b, 0);
   cairo_new_path(cr);
-  cairo_arc(cr, cx, cy, r, 0, 2 * M_PI);
+  cairo_arc(cr, cx, cy, r, 0, 2 * std::numbers::pi);
   cairo_set_source(cr, p);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
@@ -207,7 +207,7 @@ void text(cairo_t* cr, const std::string& utf8, double size, double cx, double y
   if (std::string missing = missingGlyph(utf8); !missing.empty())
     throw std::runtime_error("the embedded font has no glyph for '" + missing + "' in '" + utf8 +
                              "'");
-  cairo_save(cr);
+  const SavedState saved(cr);
   cairo_set_font_face(cr, cjkFace());
   cairo_set_font_size(cr, size);
   cairo_text_extents_t ext;
@@ -229,7 +229,6 @@ void text(cairo_t* cr, const std::string& utf8, double size, double cx, double y
     cairo_stroke(cr);
   }
   cairo_new_path(cr);
-  cairo_restore(cr);
 }
 
 }  // namespace assetgen

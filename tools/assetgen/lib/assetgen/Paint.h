@@ -9,6 +9,19 @@
 
 namespace assetgen {
 
+// Saves the context's state (transform, clip, source, line settings) and restores it when the
+// scope ends, so every way out of a drawing step leaves the context as it found it.
+class SavedState {
+ public:
+  explicit SavedState(cairo_t* cr) : cr_(cr) { cairo_save(cr_); }
+  ~SavedState() { cairo_restore(cr_); }
+  SavedState(const SavedState&) = delete;
+  SavedState& operator=(const SavedState&) = delete;
+
+ private:
+  cairo_t* cr_;
+};
+
 // The drawing vocabulary every generated picture shares, so the whole set reads as one
 // style: a light from the upper left, soft gradients, a dark outline of the fill's own hue
 // and a glossy highlight.

@@ -28,6 +28,7 @@
 #include "engine/text/TextField.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/PlainObject.h"
+#include "rules/GameRules.h"
 #include "tovan/engine/EngConstant.h"
 #include "tovan/engine/sym/Sym.h"
 #include "tovan/engine/sym/display/SymImage.h"
@@ -140,7 +141,7 @@ void ChapterView::initBars() {
 
 int32_t ChapterView::frontierChapter() {
   const int32_t hot = manager::DataMgr::get().chapterData->hotChapterNodeId;
-  return static_cast<int32_t>(std::ceil(hot / 15.0));
+  return static_cast<int32_t>(std::ceil(hot / static_cast<double>(rules::kLevelsPerChapter)));
 }
 
 void ChapterView::showChapterState(const host::Ref<Sym>& sym) {

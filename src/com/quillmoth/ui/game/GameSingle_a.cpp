@@ -50,6 +50,7 @@
 #include "reel/display/LibraryLoader.h"
 #include "reel/display/Movie.h"
 #include "reel/executor/Future.h"
+#include "rules/GameRules.h"
 #include "signals/Connection.h"
 #include "signals/SignalView.h"
 #include "tovan/engine/EngConstant.h"
@@ -140,7 +141,7 @@ bool GameSingle_a::checkNeeds() {
   manager::DataMgr& data = manager::DataMgr::get();
   bool ok = true;
   const auto& user = data.userData();
-  for (int32_t type = 6; type <= 11; ++type) {
+  for (int32_t type = rules::kRechargeSkill; type <= rules::kLastElement; ++type) {
     if (!user || !user->getSkillVoByType(type)) {
       utils::Logger::error({"battle without the skill record of type", type});
       ok = false;
@@ -165,7 +166,8 @@ void GameSingle_a::build() {
   engine::utils::AssetManager* battleStore = _battleAssets->otherAssets().get();
   engine::utils::AssetManager* shared = Assets::otherAssets();
 
-  const int chapter = static_cast<int>(std::ceil(data.currSelectedNode / 15.0));
+  const int chapter = static_cast<int>(
+      std::ceil(data.currSelectedNode / static_cast<double>(rules::kLevelsPerChapter)));
   background = imageOf(battleStore, "00" + std::to_string(chapter) + "_Bg");
   addChild(background);
 
@@ -182,7 +184,7 @@ void GameSingle_a::build() {
   addChild(enemyLayer);
   userSkillMgr = host::make<userSkill::UserSkillMgr>(enemyLayer.get());
 
-  const host::Ref<data::vo::SkillVo> fenceRecord = user->getSkillVoByType(7);
+  const host::Ref<data::vo::SkillVo> fenceRecord = user->getSkillVoByType(rules::kFenceSkill);
   for (int c = 0; c < WIDTH_NUM; ++c) {
     auto fence = host::make<common::FenceSprite>(fenceRecord);
     fence->setColumn(c);
@@ -201,8 +203,10 @@ void GameSingle_a::build() {
   addChild(heroLayer);
 
   if (data.blockFormation) _blockData = data.blockFormation->blocks();
-  for (int32_t type = 8; type <= 11; ++type) _heroData.push_back(user->getSkillVoByType(type));
-  mGrid = host::make<HeroGrid>(heroLayer, _heroData, user->getSkillVoByType(6)->value);
+  for (int32_t type = rules::kFirstElement; type <= rules::kLastElement; ++type)
+    _heroData.push_back(user->getSkillVoByType(type));
+  mGrid = host::make<HeroGrid>(heroLayer, _heroData,
+                               user->getSkillVoByType(rules::kRechargeSkill)->value);
   mGrid->createHeros(_blockData);
   mChain = host::make<ChainDrag>(mGrid, sightImg);
 
@@ -234,7 +238,7 @@ void GameSingle_a::build() {
   if (Assets::symAssets) mPauseButton = Assets::symAssets->createButton("btn_game_pause");
   if (mPauseButton) {
     addChild(mPauseButton);
-    mPauseButton->setX(640 - mPauseButton->width() - 10);
+    mPauseButton->setX(rules::kStageWidth - mPauseButton->width() - 10);
     mPauseButton->setY(10);
   }
 
@@ -463,7 +467,9 @@ void GameSingle_a::doDelete(const ChainDrag::Removal& removal) {
   showMc(fontMovie, host::geom::Point(320, 508));
   circleMovie = fontEffectVec[4];
   showMc(circleMovie, host::geom::Point(column * IMAGE_WIDTH + 40, row * IMAGE_WIDTH + 592));
-  const size_t kindLightning = removal.kind >= 8 && removal.kind <= 11 ? removal.kind - 2 : 5;
+  const size_t kindLightning =
+      removal.kind >= rules::kFirstElement && removal.kind <= rules::kLastElement ? removal.kind - 2
+                                                                                  : 5;
   lightMovie = fontEffectVec[n < 6 ? kindLightning : 5];
   showMc(lightMovie, host::geom::Point(column * IMAGE_WIDTH, Y_START_OFFSET));
 }

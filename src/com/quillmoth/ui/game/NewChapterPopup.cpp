@@ -18,6 +18,7 @@
 #include "reel/display/LibraryLoader.h"
 #include "reel/display/Movie.h"
 #include "reel/executor/Future.h"
+#include "rules/GameRules.h"
 #include "signals/SignalView.h"
 #include "tovan/engine/sym/Sym.h"
 #include "tovan/engine/sym/display/SymImage.h"
@@ -132,7 +133,9 @@ void NewChapterPopup::onLibraryLoaded(const host::Ref<reel::display::Library>& l
 void NewChapterPopup::showChapterNum(tovan::engine::sym::Sym& sym) {
   const auto& chapter = manager::DataMgr::get().chapterData;
   const int32_t n =
-      chapter ? static_cast<int32_t>(std::floor(chapter->hotChapterNodeId / 15.0)) : 0;
+      chapter ? static_cast<int32_t>(std::floor(chapter->hotChapterNodeId /
+                                                static_cast<double>(rules::kLevelsPerChapter)))
+              : 0;
   if (n <= 0 || n > 99) return;
   static const std::vector<const char*> kNames = {"img_one",  "img_two", "img_three", "img_four",
                                                   "img_five", "img_six", "img_seven", "img_eight",

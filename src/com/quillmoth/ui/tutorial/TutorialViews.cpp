@@ -29,6 +29,7 @@
 #include "engine/utils/AssetManager.h"
 #include "host/core/ClassInfo.h"
 #include "host/core/PlainObject.h"
+#include "rules/GameRules.h"
 #include "tovan/engine/EngConstant.h"
 #include "tovan/engine/sym/Sym.h"
 #include "tovan/engine/sym/SymAssetManager.h"
@@ -148,7 +149,8 @@ void TutorialViews::ready() {
   enemyLayer = host::make<Sprite>();
   addQuickChild(enemyLayer);
 
-  if (host::Ref<data::vo::SkillVo> fenceRecord = user ? user->getSkillVoByType(7) : nullptr) {
+  if (host::Ref<data::vo::SkillVo> fenceRecord =
+          user ? user->getSkillVoByType(rules::kFenceSkill) : nullptr) {
     for (int c = 0; c < WIDTH_NUM; ++c) {
       auto fence = host::make<common::FenceSprite>(fenceRecord);
       fence->setColumn(c);
@@ -159,12 +161,12 @@ void TutorialViews::ready() {
     }
     fenceHalfHight = fences.back()->height() * 0.5;
   } else {
-    utils::Logger::error({"tutorial without the skill record of type", 7});
+    utils::Logger::error({"tutorial without the skill record of type", rules::kFenceSkill});
   }
 
   heroLayer = host::make<Sprite>();
   addQuickChild(heroLayer);
-  for (int32_t type = 8; type <= 11; ++type)
+  for (int32_t type = rules::kFirstElement; type <= rules::kLastElement; ++type)
     _heroData.push_back(user ? user->getSkillVoByType(type) : nullptr);
   if (std::all_of(_heroData.begin(), _heroData.end(), [](const auto& r) { return r != nullptr; })) {
     game::HeroGrid::Settings settings;
