@@ -18,6 +18,7 @@
 #include "com/quillmoth/manager/DataMgr.h"
 #include "com/quillmoth/manager/NetManager.h"
 #include "com/quillmoth/share/ShareMgr.h"
+#include "com/quillmoth/ui/BaseView.h"
 #include "com/quillmoth/ui/task/TaskPopup.h"
 #include "com/quillmoth/utils/FrameTickManager.h"
 #include "com/quillmoth/utils/GameClock.h"
@@ -33,6 +34,7 @@ void resetForTests() {
   manager::LoadingMgr::resetForTests();
   manager::ContainerMgr::resetForTests();
   ui::BaseLoaderCache::resetForTests();
+  ui::BaseView::resetForTests();
   ui::game::BattlePanels::set(nullptr);
   components::sound::SoundManager::resetForTests();
   common::Vars::resetForTests();

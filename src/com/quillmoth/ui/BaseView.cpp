@@ -1,6 +1,7 @@
 #include "com/quillmoth/ui/BaseView.h"
 
 #include <utility>
+#include <vector>
 
 #include "com/quillmoth/manager/LoadingMgr.h"
 #include "com/quillmoth/manager/PopupMgr.h"
@@ -81,8 +82,39 @@ void BaseView::loadNow(const std::vector<std::string>& symNames, const host::Val
                              }));
 }
 
+namespace {
+// The views held by their running load. A list of the process rather than a reference a view
+// keeps to itself, so a load that never ends (a run or a test stopped mid-load) leaves no cycle.
+std::vector<host::Ref<BaseView>>& viewsHeldWhileLoading() {
+  static std::vector<host::Ref<BaseView>> views;
+  return views;
+}
+
+// Takes `view` out of the list; the caller's copy keeps it alive until the caller is done.
+host::Ref<BaseView> takeHeld(BaseView* view) {
+  auto& views = viewsHeldWhileLoading();
+  for (auto it = views.begin(); it != views.end(); ++it) {
+    if (it->get() == view) {
+      host::Ref<BaseView> held = std::move(*it);
+      views.erase(it);
+      return held;
+    }
+  }
+  return {};
+}
+}  // namespace
+
 void BaseView::holdWhileLoading() {
-  if (_holdsOverlay && !_disposed) _heldWhileLoading = host::Ref<BaseView>(this);
+  if (_holdsOverlay && !_disposed && !_heldWhileLoading) {
+    _heldWhileLoading = true;
+    viewsHeldWhileLoading().push_back(host::Ref<BaseView>(this));
+  }
+}
+
+void BaseView::resetForTests() {
+  std::vector<host::Ref<BaseView>> views = std::move(viewsHeldWhileLoading());
+  viewsHeldWhileLoading().clear();
+  for (const host::Ref<BaseView>& view : views) view->_heldWhileLoading = false;
 }
 
 void BaseView::loadEnded() {
@@ -92,7 +124,8 @@ void BaseView::loadEnded() {
     manager::LoadingMgr::hide();
   }
   // The hold goes once assetsLoaded has returned (it shows the view, or disposes it).
-  const host::Ref<BaseView> held = std::move(_heldWhileLoading);
+  const host::Ref<BaseView> held = _heldWhileLoading ? takeHeld(this) : host::Ref<BaseView>();
+  _heldWhileLoading = false;
   assetsLoaded();
 }
 
@@ -104,7 +137,8 @@ void BaseView::setBackImage() {}
 
 void BaseView::dispose() {
   // The hold may be the view's last reference: it goes when this call ends.
-  const host::Ref<BaseView> held = std::move(_heldWhileLoading);
+  const host::Ref<BaseView> held = _heldWhileLoading ? takeHeld(this) : host::Ref<BaseView>();
+  _heldWhileLoading = false;
   const bool first = !_disposed;
   _disposed = true;
   engine::display::Sprite::dispose();

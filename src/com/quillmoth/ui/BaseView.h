@@ -50,6 +50,8 @@ class BaseView : public engine::display::Sprite {
   // The sprite's own disposal, then the view's overlay share (when its load is still running)
   // and its share of the manager go back. A second call does nothing more.
   void dispose() override;
+  // Lets go of every view still held by a load that has not ended (a test's end).
+  static void resetForTests();
 
  protected:
   // Keeps the view alive while its load runs (above); nothing when no load is running.
@@ -65,7 +67,7 @@ class BaseView : public engine::display::Sprite {
   bool _holdsShare = false;    // of the cached manager
   bool _holdsOverlay = false;  // of the loading overlay
   bool _disposed = false;
-  host::Ref<BaseView> _heldWhileLoading;  // this view, while its load runs, when asked
+  bool _heldWhileLoading = false;  // in the list of views held by their running load
 };
 
 }  // namespace com::quillmoth::ui
