@@ -1,16 +1,20 @@
 // Laying out and measuring many items: the row and the column over n items (n up to 10,000),
-// virtual and not, and the manual measurement of a view port with n children. Each case
-// reports its complexity in n (expected linear) and the heap allocations one pass makes into
-// a result record that is passed in (expected 0). Two references: the least a pass over display
-// objects does, writing each item's position through its setters, and the floor of the work,
-// a plain loop placing a row of sizes held in structs.
+// virtual and not, children of the layout's container as in a layout group, and the manual
+// measurement of a view port with n children. Each case reports its complexity in n
+// (expected linear), the heap allocations one pass makes into a result record that is passed
+// in (expected 0) and the memory of its workload (heap bytes live after its set-up minus
+// before). Two references: the least a pass over display objects does, writing each item's
+// position through its setters, and the floor of the work, a plain loop placing a row of sizes
+// held in structs.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "HeapCount.h"
 #include "engine/display/Quad.h"
+#include "widgets/controls/LayoutGroup.h"
 #include "widgets/controls/supportClasses/LayoutViewPort.h"
 #include "widgets/layout/HorizontalLayout.h"
 #include "widgets/layout/VerticalLayout.h"
@@ -20,6 +24,23 @@ namespace {
 using engine::display::Quad;
 using host::Ref;
 using widgets::layout::ItemList;
+
+// Heap bytes in use now (small blocks and mapped ones).
+double liveHeapBytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The memory a workload's objects take: heap bytes live when its set-up is done minus before.
+struct WorkloadMemory {
+  explicit WorkloadMemory(benchmark::State& s) : state(s) {}
+  void setUpDone() {
+    state.counters["workload_bytes"] = benchmark::Counter(
+        liveHeapBytes() - before, benchmark::Counter::kDefaults, benchmark::Counter::kIs1024);
+  }
+  benchmark::State& state;
+  double before = liveHeapBytes();
+};
 
 // Counts the allocations made while the benchmark's passes run.
 struct AllocationCounter {
@@ -34,19 +55,32 @@ struct AllocationCounter {
   uint64_t before = bench::heapAllocations();
 };
 
-// n quads of 20 × 10 points; a virtual list holds only its first 20 (the rest are not
-// created, as in a scrolled list).
-ItemList makeItems(int64_t n, bool isVirtual) {
-  ItemList items;
-  items.reserve(static_cast<size_t>(n));
-  for (int64_t i = 0; i < n; ++i)
-    items.push_back(!isVirtual || i < 20 ? host::make<Quad>(20, 10) : nullptr);
+// n quads of 20 × 10 points, children of a layout group as a layout's items are; a virtual
+// list holds only its first 20 (the rest are not created, as in a scrolled list).
+struct Items {
+  Ref<widgets::controls::LayoutGroup> container = host::make<widgets::controls::LayoutGroup>();
+  ItemList list;
+};
+
+Items makeItems(int64_t n, bool isVirtual) {
+  Items items;
+  items.list.reserve(static_cast<size_t>(n));
+  for (int64_t i = 0; i < n; ++i) {
+    if (isVirtual && i >= 20) {
+      items.list.push_back(nullptr);
+      continue;
+    }
+    items.list.push_back(host::make<Quad>(20, 10));
+    items.container->addChild(items.list.back());
+  }
   return items;
 }
 
 void BM_Layout(benchmark::State& state, bool vertical, bool isVirtual) {
   const int64_t n = state.range(0);
-  ItemList items = makeItems(n, isVirtual);
+  WorkloadMemory memory(state);
+  Items held = makeItems(n, isVirtual);
+  const ItemList& items = held.list;
   Ref<widgets::layout::LinearLayout> layout;
   if (vertical)
     layout = host::make<widgets::layout::VerticalLayout>();
@@ -61,6 +95,7 @@ void BM_Layout(benchmark::State& state, bool vertical, bool isVirtual) {
   bounds->explicitHeight = 300;
   auto result = host::make<widgets::layout::LayoutBoundsResult>();
   layout->layout(items, bounds.get(), result.get());  // the caches reach their size
+  memory.setUpDone();
   AllocationCounter counter(state);
   for (auto _ : state) {
     layout->layout(items, bounds.get(), result.get());
@@ -87,7 +122,10 @@ BENCHMARK_CAPTURE(BM_Layout, column_virtual, true, true)
 
 // The reference: the least a pass over n items does, writing each item's x and y.
 void BM_PlainPositions(benchmark::State& state) {
-  ItemList items = makeItems(state.range(0), false);
+  WorkloadMemory memory(state);
+  Items held = makeItems(state.range(0), false);
+  const ItemList& items = held.list;
+  memory.setUpDone();
   AllocationCounter counter(state);
   double x = 0;
   for (auto _ : state) {
@@ -105,7 +143,9 @@ void BM_PlainRow(benchmark::State& state) {
   struct Item {
     double x, y, width, height;
   };
+  WorkloadMemory memory(state);
   std::vector<Item> items(static_cast<size_t>(state.range(0)), Item{0, 0, 20, 10});
+  memory.setUpDone();
   AllocationCounter counter(state);
   for (auto _ : state) {
     double x = 4;
@@ -128,6 +168,7 @@ class MeasuredViewPort : public widgets::controls::supportClasses::LayoutViewPor
 
 void BM_ViewPortMeasure(benchmark::State& state) {
   const int64_t n = state.range(0);
+  WorkloadMemory memory(state);
   auto viewPort = host::make<MeasuredViewPort>();
   for (int64_t i = 0; i < n; ++i) {
     auto quad = host::make<Quad>(20, 10);
@@ -135,6 +176,7 @@ void BM_ViewPortMeasure(benchmark::State& state) {
     quad->setY(static_cast<double>(i / 100) * 10);
     viewPort->addChild(quad);
   }
+  memory.setUpDone();
   AllocationCounter counter(state);
   for (auto _ : state) {
     viewPort->handleManualLayout();

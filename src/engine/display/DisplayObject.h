@@ -156,6 +156,11 @@ class DisplayObject : public events::EventDispatcher {
   // Writes the parent link without the cycle check (the quick child operations check first).
   void setParentLink(DisplayObjectContainer* value) { mParent = value; }
   void setIs3D(bool value) { mIs3D = value; }
+  // What the layout container holding this object resolved about it when it was added (its
+  // interfaces, a record owned by the widgets library and shared by the object's class); null
+  // outside such a container. The engine only stores it.
+  const void* layoutInterfaces() const { return mLayoutInterfaces; }
+  void setLayoutInterfaces(const void* value) { mLayoutInterfaces = value; }
   // Raw placement writes for code that re-places many pooled objects every frame: the values
   // go straight into the fields (skew as given, not reduced to -pi..pi) and the matrix is
   // marked for recomputation, which gives the same picture as the setters.
@@ -178,6 +183,15 @@ class DisplayObject : public events::EventDispatcher {
  protected:
   DisplayObject();
 
+  // The scale when the object is neither rotated nor skewed (false otherwise), read from the
+  // fields the matrix is built from: a subclass's size without building its bounds.
+  bool axisAlignedScale(double& scaleX, double& scaleY) const {
+    if (mRotation != 0.0 || mSkewX != 0.0 || mSkewY != 0.0) return false;
+    scaleX = mScaleX;
+    scaleY = mScaleY;
+    return true;
+  }
+
  private:
   static bool isEquivalent(double a, double b, double epsilon = 0.0001);
   static const DisplayObject* findCommonParent(const DisplayObject* object1,
@@ -187,6 +201,7 @@ class DisplayObject : public events::EventDispatcher {
   void onTouch(events::TouchEvent* event);
   void setOrientation(double& field, double value);
 
+  const void* mLayoutInterfaces = nullptr;  // beside the position a layout writes
   double mX = 0;
   double mY = 0;
   double mPivotX = 0;

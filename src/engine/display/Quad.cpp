@@ -23,6 +23,7 @@ Quad::Quad(double width, double height, uint32_t color, bool premultipliedAlpha)
   mVertexData->setPosition(2, 0.0, height);
   mVertexData->setPosition(3, width, height);
   mVertexData->setUniformColor(color);
+  readCorner();
   onVertexDataChanged();
 }
 
@@ -83,8 +84,8 @@ void Quad::writeTransformedVertices(float* target, const Matrix& matrix) {
 }
 
 Rectangle Quad::getBounds(const DisplayObject* targetSpace, Rectangle* resultRect) const {
-  Point corner;
-  mVertexData->getPosition(3, corner);
+  if (!mCornerKnown) readCorner();
+  const Point corner(mCornerX, mCornerY);
   Rectangle result;
   if (targetSpace == this) {
     result.setTo(0.0, 0.0, corner.x, corner.y);
@@ -116,16 +117,31 @@ Rectangle Quad::getBounds(const DisplayObject* targetSpace, Rectangle* resultRec
 constexpr size_t kCorner =
     3 * utils::VertexData::ELEMENTS_PER_VERTEX + utils::VertexData::POSITION_OFFSET;
 
+[[gnu::noinline]] void Quad::readCorner() const {
+  mCornerX = mVertexData->rawData()[kCorner + 0];
+  mCornerY = mVertexData->rawData()[kCorner + 1];
+  mCornerKnown = true;
+}
+
+// The size from the bounds, for a rotated or skewed quad; kept out of line so that the common
+// path needs no room for a rectangle.
+[[gnu::noinline]] double Quad::boundsWidth() const { return DisplayObject::width(); }
+[[gnu::noinline]] double Quad::boundsHeight() const { return DisplayObject::height(); }
+
 double Quad::width() const {
-  if (rotation() != 0.0 || skewX() != 0.0 || skewY() != 0.0) return DisplayObject::width();
-  const double w = mVertexData->rawData()[kCorner + 0] * scaleX();
-  return scaleX() < 0.0 ? -w : w;
+  double sx, sy;
+  if (!axisAlignedScale(sx, sy)) return boundsWidth();
+  if (!mCornerKnown) readCorner();
+  const double w = mCornerX * sx;
+  return sx < 0.0 ? -w : w;
 }
 
 double Quad::height() const {
-  if (rotation() != 0.0 || skewX() != 0.0 || skewY() != 0.0) return DisplayObject::height();
-  const double h = mVertexData->rawData()[kCorner + 1] * scaleY();
-  return scaleY() < 0.0 ? -h : h;
+  double sx, sy;
+  if (!axisAlignedScale(sx, sy)) return boundsHeight();
+  if (!mCornerKnown) readCorner();
+  const double h = mCornerY * sy;
+  return sy < 0.0 ? -h : h;
 }
 
 void Quad::render(core::RenderSupport& support, double parentAlpha) {

@@ -52,13 +52,26 @@ class Quad : public DisplayObject {
   virtual void writeTransformedVertices(float* target, const host::geom::Matrix& matrix);
 
  protected:
-  // The quad's own vertices (untransformed, texture coordinates unadjusted).
-  utils::VertexData& vertexData() { return *mVertexData; }
+  // The quad's own vertices (untransformed, texture coordinates unadjusted). Writable access
+  // makes the quad read its corner from the vertices again at the next size read.
+  utils::VertexData& vertexData() {
+    mCornerKnown = false;
+    return *mVertexData;
+  }
   const utils::VertexData& vertexData() const { return *mVertexData; }
   void setTinted(bool value) { mTinted = value; }
 
  private:
+  // The corner opposite the origin (the quad's own width and height), kept in the quad so that
+  // reading a size touches the quad alone.
+  void readCorner() const;
+  double boundsWidth() const;
+  double boundsHeight() const;
+
   bool mTinted;
+  mutable bool mCornerKnown = false;
+  mutable double mCornerX = 0;
+  mutable double mCornerY = 0;
   host::Ref<utils::VertexData> mVertexData;
 };
 

@@ -10,6 +10,7 @@
 #include "widgets/core/IValidating.h"
 #include "widgets/events/WidgetEventType.h"
 #include "widgets/layout/ILayoutDisplayObject.h"
+#include "widgets/layout/ItemInterfaces.h"
 
 namespace widgets::controls {
 
@@ -22,7 +23,9 @@ using host::Ref;
 host::Ref<skins::IStyleProvider> LayoutGroup::globalStyleProvider;
 
 void LayoutGroup::validateIfValidating(DisplayObject* object) {
-  if (auto* validating = dynamic_cast<core::IValidating*>(object)) validating->validate();
+  if (!object) return;
+  if (auto* validating = layout::ItemInterfaces::of(*object).validating(*object))
+    validating->validate();
 }
 
 LayoutGroup::LayoutGroup()
@@ -94,19 +97,21 @@ void LayoutGroup::readjustLayout() { invalidate(INVALIDATION_FLAG_LAYOUT); }
 // ---- child operations
 
 void LayoutGroup::listenToChild(DisplayObject* child) {
-  if (dynamic_cast<core::IWidgetControl*>(child))
+  const layout::ItemInterfaces& interfaces = layout::ItemInterfaces::ofClass(*child);
+  if (interfaces.isControl())
     child->addEventListener(WidgetEventType::RESIZE,
                             host::Function(this, &LayoutGroup::child_resizeHandler));
-  if (dynamic_cast<layout::ILayoutDisplayObject*>(child))
+  if (interfaces.layoutObject(*child))
     child->addEventListener(WidgetEventType::LAYOUT_DATA_CHANGE,
                             host::Function(this, &LayoutGroup::child_layoutDataChangeHandler));
 }
 
 void LayoutGroup::stopListeningToChild(DisplayObject* child) {
-  if (dynamic_cast<core::IWidgetControl*>(child))
+  const layout::ItemInterfaces& interfaces = layout::ItemInterfaces::ofClass(*child);
+  if (interfaces.isControl())
     child->removeEventListener(WidgetEventType::RESIZE,
                                host::Function(this, &LayoutGroup::child_resizeHandler));
-  if (dynamic_cast<layout::ILayoutDisplayObject*>(child))
+  if (interfaces.layoutObject(*child))
     child->removeEventListener(WidgetEventType::LAYOUT_DATA_CHANGE,
                                host::Function(this, &LayoutGroup::child_layoutDataChangeHandler));
 }
@@ -125,7 +130,11 @@ Ref<DisplayObject> LayoutGroup::addChildAt(const Ref<DisplayObject>& childArg, i
   insertAt(index, child);
   invalidate(INVALIDATION_FLAG_LAYOUT);
   try {
-    return WidgetControl::addChildAt(child, index);
+    Ref<DisplayObject> added = WidgetControl::addChildAt(child, index);
+    // The child's interfaces go with it while it is one of the items: a layout pass reads them
+    // there instead of resolving them by its class.
+    layout::ItemInterfaces::keep(*child);
+    return added;
   } catch (...) {
     // The display list refused the child (a bad index, or the group itself or an ancestor):
     // the items go back to what they were, so they keep mirroring the children.
@@ -141,6 +150,7 @@ Ref<DisplayObject> LayoutGroup::addChildAt(const Ref<DisplayObject>& childArg, i
 Ref<DisplayObject> LayoutGroup::removeChildAt(int index, bool dispose) {
   Ref<DisplayObject> child = WidgetControl::removeChildAt(index, dispose);
   stopListeningToChild(child.get());
+  layout::ItemInterfaces::drop(*child);
   // Found by identity: a "removed" listener may have re-ordered the children meanwhile.
   auto found = std::find(_items.begin(), _items.end(), child);
   if (found != _items.end()) _items.erase(found);
@@ -256,7 +266,7 @@ void LayoutGroup::handleManualLayout() {
     // By index, each item held while it validates: a validation may change the child list.
     for (size_t i = 0; i < _items.size(); ++i) {
       const Ref<DisplayObject> item = _items[i];
-      if (auto* layoutItem = dynamic_cast<layout::ILayoutDisplayObject*>(item.get());
+      if (auto* layoutItem = layout::ItemInterfaces::of(*item).layoutObject(*item);
           layoutItem && !layoutItem->includeInLayout())
         continue;
       validateIfValidating(item.get());

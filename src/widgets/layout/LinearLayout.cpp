@@ -10,6 +10,7 @@
 #include "widgets/core/IWidgetControl.h"
 #include "widgets/layout/ILayoutDisplayObject.h"
 #include "widgets/layout/InterfaceCast.h"
+#include "widgets/layout/ItemInterfaces.h"
 #include "widgets/layout/LayoutData.h"
 
 namespace widgets::layout {
@@ -20,9 +21,14 @@ using host::Ref;
 namespace {
 using host::kNaN;
 
-bool excluded(const DisplayObject& o) {
-  auto* layoutObject = interfaceCast<const ILayoutDisplayObject>(&o);
+[[gnu::always_inline]] inline bool excluded(const DisplayObject& o) {
+  auto* layoutObject = ItemInterfaces::of(o).layoutObject(o);
   return layoutObject && !layoutObject->includeInLayout();
+}
+
+ILayoutData* layoutDataOf(const DisplayObject& o) {
+  auto* item = ItemInterfaces::of(o).layoutObject(o);
+  return item ? item->layoutData() : nullptr;
 }
 
 // Below the minimum: the minimum; else above the maximum: the maximum.
@@ -51,49 +57,51 @@ void LinearLayout::setTypicalItem(const Ref<DisplayObject>& value) {
 
 // ---- the axis
 
-double LinearLayout::along(const DisplayObject& o) const {
+[[gnu::always_inline]] inline double LinearLayout::along(const DisplayObject& o) const {
   return _vertical ? o.height() : o.width();
 }
-double LinearLayout::across(const DisplayObject& o) const {
+[[gnu::always_inline]] inline double LinearLayout::across(const DisplayObject& o) const {
   return _vertical ? o.width() : o.height();
 }
-void LinearLayout::setAlong(DisplayObject& o, double value) const {
+[[gnu::always_inline]] inline void LinearLayout::setAlong(DisplayObject& o, double value) const {
   if (_vertical)
     setSizes(o, nullptr, &value);
   else
     setSizes(o, &value, nullptr);
 }
-void LinearLayout::setAcross(DisplayObject& o, double value) const {
+[[gnu::always_inline]] inline void LinearLayout::setAcross(DisplayObject& o, double value) const {
   if (_vertical)
     setSizes(o, &value, nullptr);
   else
     setSizes(o, nullptr, &value);
 }
-double LinearLayout::position(const DisplayObject& o) const { return _vertical ? o.y() : o.x(); }
-void LinearLayout::setPosition(DisplayObject& o, double value) const {
+[[gnu::always_inline]] inline double LinearLayout::position(const DisplayObject& o) const {
+  return _vertical ? o.y() : o.x();
+}
+[[gnu::always_inline]] inline void LinearLayout::setPosition(DisplayObject& o, double value) const {
   if (_vertical)
     o.setY(value);
   else
     o.setX(value);
 }
-void LinearLayout::setCrossPosition(DisplayObject& o, double value) const {
+[[gnu::always_inline]] inline void LinearLayout::setCrossPosition(DisplayObject& o,
+                                                                  double value) const {
   if (_vertical)
     o.setX(value);
   else
     o.setY(value);
 }
-double LinearLayout::pivotAlong(const DisplayObject& o) const {
+[[gnu::always_inline]] inline double LinearLayout::pivotAlong(const DisplayObject& o) const {
   return _vertical ? o.pivotY() : o.pivotX();
 }
-double LinearLayout::pivotAcross(const DisplayObject& o) const {
+[[gnu::always_inline]] inline double LinearLayout::pivotAcross(const DisplayObject& o) const {
   return _vertical ? o.pivotX() : o.pivotY();
 }
 bool LinearLayout::alongEnd() const { return alongAlign() == (_vertical ? "bottom" : "right"); }
 bool LinearLayout::alongMiddle() const { return alongAlign() == (_vertical ? "middle" : "center"); }
 
 double LinearLayout::percentAlong(const DisplayObject& o) const {
-  auto* item = interfaceCast<const ILayoutDisplayObject>(&o);
-  ILayoutData* data = item ? item->layoutData() : nullptr;
+  ILayoutData* data = layoutDataOf(o);
   if (_vertical) {
     auto* d = interfaceCast<VerticalLayoutData>(data);
     return d ? d->percentHeight() : kNaN;
@@ -103,8 +111,7 @@ double LinearLayout::percentAlong(const DisplayObject& o) const {
 }
 
 double LinearLayout::percentAcross(const DisplayObject& o) const {
-  auto* item = interfaceCast<const ILayoutDisplayObject>(&o);
-  ILayoutData* data = item ? item->layoutData() : nullptr;
+  ILayoutData* data = layoutDataOf(o);
   if (_vertical) {
     auto* d = interfaceCast<VerticalLayoutData>(data);
     return d ? d->percentWidth() : kNaN;
@@ -114,7 +121,7 @@ double LinearLayout::percentAcross(const DisplayObject& o) const {
 }
 
 void LinearLayout::setSizes(DisplayObject& o, const double* width, const double* height) const {
-  const bool isControl = interfaceCast<const core::IWidgetControl>(&o) != nullptr;
+  const bool isControl = ItemInterfaces::of(o).isControl();
   if (width && (isControl || !std::isnan(*width))) o.setWidth(*width);
   if (height && (isControl || !std::isnan(*height))) o.setHeight(*height);
 }
@@ -154,26 +161,38 @@ void LinearLayout::prepareTypicalItem(double justifyAcross) {
   const double* height = _vertical ? (_resetTypical ? &alongValue : nullptr)
                                    : (setAcrossSize ? &acrossValue : nullptr);
   setSizes(*_typicalItem, width, height);
-  if (auto* validating = interfaceCast<core::IValidating>(_typicalItem.get()))
+  if (auto* validating = ItemInterfaces::of(*_typicalItem).validating(*_typicalItem))
     validating->validate();
 }
 
 void LinearLayout::validateItems(const ItemList& items, double justifyAcross,
                                  double distributedAlong) {
   const bool justify = crossJustify() && !std::isnan(justifyAcross);
+  const bool writesSizes = justify || _distribute;
+  bool plainOnly = !writesSizes;
+  bool quietOnly = !writesSizes;
   // By index, each item held while it is sized: a control's resize listener or validation may
   // change the list it belongs to.
   for (size_t i = 0; i < items.size(); ++i) {
+    const DisplayObject* entry = items[i].get();
+    if (!entry) continue;
+    const ItemInterfaces& interfaces = ItemInterfaces::of(*entry);
+    quietOnly = quietOnly && interfaces.quiet();
+    // A plain item is neither sized nor validated here: nothing to do, nothing to hold.
+    if (!writesSizes && interfaces.plain()) continue;
+    plainOnly = false;
     const Ref<DisplayObject> item = items[i];
-    if (!item || excluded(*item)) continue;
+    if (excluded(*item)) continue;
     const double* alongValue = _distribute ? &distributedAlong : nullptr;
     const double* acrossValue = justify ? &justifyAcross : nullptr;
     if (_vertical)
       setSizes(*item, acrossValue, alongValue);
     else
       setSizes(*item, alongValue, acrossValue);
-    if (auto* validating = interfaceCast<core::IValidating>(item.get())) validating->validate();
+    if (auto* validating = interfaces.validating(*item)) validating->validate();
   }
+  _passItemsPlain = plainOnly;
+  _passItemsQuiet = quietOnly;
 }
 
 double LinearLayout::calculateDistributedSize(const ItemList& items, double explicitAlong,
@@ -200,6 +219,8 @@ double LinearLayout::calculateDistributedSize(const ItemList& items, double expl
 void LinearLayout::applyPercentSizes(const ItemList& items, double explicitAlong, double minAlong,
                                      double maxAlong) {
   _discoveredItemsCache.clear();
+  // Plain items carry no percentages: the sharing below would only read their sizes.
+  if (_passItemsPlain) return;
   double fixed = 0, totalPercent = 0, totalMin = 0;
   for (const Ref<DisplayObject>& item : items) {
     if (!item || excluded(*item)) continue;
@@ -207,7 +228,7 @@ void LinearLayout::applyPercentSizes(const ItemList& items, double explicitAlong
     if (!std::isnan(percent)) {
       _discoveredItemsCache.push_back(item);
       totalPercent += percent;
-      if (auto* control = interfaceCast<core::IWidgetControl>(item.get()))
+      if (auto* control = ItemInterfaces::of(*item).control(*item))
         totalMin += _vertical ? control->minHeight() : control->minWidth();
     } else {
       fixed += along(*item);
@@ -230,7 +251,7 @@ void LinearLayout::applyPercentSizes(const ItemList& items, double explicitAlong
       if (!entry) continue;
       const double percent = percentAlong(*entry);
       double size = factor * percent;
-      if (auto* control = interfaceCast<core::IWidgetControl>(entry.get())) {
+      if (auto* control = ItemInterfaces::of(*entry).control(*entry)) {
         const double minimum = _vertical ? control->minHeight() : control->minWidth();
         const double maximum = _vertical ? control->maxHeight() : control->maxWidth();
         bool clamped = false;
@@ -282,11 +303,52 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
     typicalSize = typicalAlong();
     typicalCross = typicalAcross();
   }
+  _passItemsPlain = false;
+  _passItemsQuiet = false;
   if (!(equalSizes && !_distribute && crossJustify() && !std::isnan(explicitAcross)))
     validateItems(items, explicitAcross - crossPadding, explicitAlong);
   if (!isVirtual) applyPercentSizes(items, explicitAlong, minAlong, maxAlong);
   const double distributed =
       _distribute ? calculateDistributedSize(items, explicitAlong, minAlong, maxAlong) : kNaN;
+  const bool itemsQuiet = _passItemsQuiet;
+  _passItemsPlain = false;
+  _passItemsQuiet = false;
+
+  // The alignment across compared once per walk, not once per item.
+  bool justify = false, atCrossEnd = false, atCrossMiddle = false;
+  const auto readCrossAlign = [&] {
+    const std::string& cross = crossAlign();
+    justify = crossJustify();
+    atCrossEnd = cross == (_vertical ? "right" : "bottom");
+    atCrossMiddle = cross == (_vertical ? "center" : "middle");
+  };
+  readCrossAlign();
+  const bool shiftsAlong = alongEnd() || alongMiddle();
+  // When every item is quiet (see ItemInterfaces), the pass places each item across as soon as
+  // it is placed along, in one walk instead of two: possible when nothing placed along moves
+  // afterwards (no shift along, no visibility from the final size, no "change" from the size
+  // cache) and the cross position does not wait for the tallest item (aligned at the start, or
+  // an explicit size across). Neither a value nor an event differs from the two walks: no code
+  // that could see the order runs between them.
+  bool crossInOneWalk = itemsQuiet && !justify && !shiftsAlong && !_manageVisibility &&
+                        !(isVirtual && _hasVariableItemDimensions) &&
+                        (!(atCrossEnd || atCrossMiddle) || !std::isnan(explicitAcross));
+  // The items of the list up to here are placed across already (only when they are the placed
+  // ones, the list of a layout that is not virtual).
+  size_t crossWalkFrom = 0;
+  const auto placeAcross = [&](DisplayObject & item, double availableAcross)
+      __attribute__((always_inline)) {
+    if (atCrossEnd) {
+      setCrossPosition(
+          item, boundsAcross + availableAcross + pivotAcross(item) - padCrossEnd() - across(item));
+    } else if (atCrossMiddle) {
+      setCrossPosition(
+          item, boundsAcross + pivotAcross(item) + padCrossStart() +
+                    host::Math::round((availableAcross - crossPadding - across(item)) * 0.5));
+    } else {
+      setCrossPosition(item, boundsAcross + pivotAcross(item) + padCrossStart());
+    }
+  };
 
   _discoveredItemsCache.clear();
   double pos = boundsAlong + padStart();
@@ -303,25 +365,30 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
     const int64_t k = i + numberingOffset;
     const double g = gapAfter(k, n);
     const double cached = isVirtual && _hasVariableItemDimensions ? cachedSize(k) : kNaN;
-    const Ref<DisplayObject> item = items[static_cast<size_t>(i)];
-    if (isVirtual && !item) {
+    const Ref<DisplayObject>& entry = items[static_cast<size_t>(i)];
+    if (isVirtual && !entry) {
       pos += (_hasVariableItemDimensions && !std::isnan(cached) ? cached : typicalSize) + g;
       continue;
     }
-    if (excluded(*item)) continue;
-    setPosition(*item, pos + pivotAlong(*item));
+    if (crossInOneWalk && !ItemInterfaces::of(*entry).quiet()) crossInOneWalk = false;
+    // Each item held while it is placed: a setter's listener may change the list. A quiet item
+    // in a quiet pass runs no code that could let it go.
+    const Ref<DisplayObject> held = crossInOneWalk ? Ref<DisplayObject>() : entry;
+    DisplayObject& item = *entry;
+    if (excluded(item)) continue;
+    setPosition(item, pos + pivotAlong(item));
     double itemSize;
     if (std::isnan(distributed)) {
-      itemSize = along(*item);
+      itemSize = along(item);
     } else {
-      setAlong(*item, distributed);
+      setAlong(item, distributed);
       itemSize = distributed;
     }
-    const double itemCross = across(*item);
+    const double itemCross = across(item);
     if (isVirtual) {
       if (!_hasVariableItemDimensions) {
         if (typicalSize >= 0) {
-          setAlong(*item, typicalSize);
+          setAlong(item, typicalSize);
           itemSize = typicalSize;
         }
       } else if (itemSize != cached) {
@@ -331,7 +398,13 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
     }
     pos += itemSize + g;
     if (itemCross > maxItemAcross) maxItemAcross = itemCross;
-    if (isVirtual) _discoveredItemsCache.push_back(item);
+    if (crossInOneWalk) {
+      // The explicit size is the available size across (unused at the start).
+      placeAcross(item, explicitAcross);
+      crossWalkFrom = static_cast<size_t>(i) + 1;
+      continue;
+    }
+    if (isVirtual) _discoveredItemsCache.push_back(held);
   }
   if (equalSizes) {
     pos += _after * (typicalSize + _gap);
@@ -342,6 +415,7 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
   ItemList placedVirtual;
   placedVirtual.swap(_discoveredItemsCache);
   const ItemList& placed = isVirtual ? placedVirtual : items;
+  const size_t placedFrom = isVirtual ? 0 : crossWalkFrom;
   struct GiveBack {
     ItemList& cache;
     ItemList& placed;
@@ -372,12 +446,9 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
     }
   }
 
-  // The alignment compared once per pass, not once per item.
-  const std::string& cross = crossAlign();
-  const bool justify = crossJustify();
-  const bool atCrossEnd = cross == (_vertical ? "right" : "bottom");
-  const bool atCrossMiddle = cross == (_vertical ? "center" : "middle");
-  for (size_t i = 0; i < placed.size(); ++i) {
+  // A listener may have changed the alignment while the items were placed along.
+  readCrossAlign();
+  for (size_t i = placedFrom; i < placed.size(); ++i) {
     const Ref<DisplayObject> item = placed[i];
     if (!item || excluded(*item)) continue;
     if (justify) {
@@ -388,22 +459,13 @@ Ref<LayoutBoundsResult> LinearLayout::layout(const ItemList& items,
       if (!std::isnan(percent)) {
         const double p = std::clamp(percent, 0.0, 100.0);
         double size = p * (availableAcross - crossPadding) / 100;
-        if (auto* control = interfaceCast<core::IWidgetControl>(item.get())) {
+        if (auto* control = ItemInterfaces::of(*item).control(*item)) {
           size = bound(size, _vertical ? control->minWidth() : control->minHeight(),
                        _vertical ? control->maxWidth() : control->maxHeight());
         }
         setAcross(*item, size);
       }
-      if (atCrossEnd) {
-        setCrossPosition(*item, boundsAcross + availableAcross + pivotAcross(*item) -
-                                    padCrossEnd() - across(*item));
-      } else if (atCrossMiddle) {
-        setCrossPosition(
-            *item, boundsAcross + pivotAcross(*item) + padCrossStart() +
-                       host::Math::round((availableAcross - crossPadding - across(*item)) * 0.5));
-      } else {
-        setCrossPosition(*item, boundsAcross + pivotAcross(*item) + padCrossStart());
-      }
+      placeAcross(*item, availableAcross);
     }
     if (_manageVisibility) {
       const double start = position(*item) - pivotAlong(*item);

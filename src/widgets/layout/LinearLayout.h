@@ -163,6 +163,12 @@ class LinearLayout : public engine::events::EventDispatcher,
   double _typicalItemHeight = std::numeric_limits<double>::quiet_NaN();
   std::vector<double> _sizeCache;
   std::vector<host::Ref<engine::display::DisplayObject>> _discoveredItemsCache;
+  // Set by validateItems of the pass under way when it met only plain items (no layout data,
+  // no validation, no control) and wrote no size: the percentage sharing then has nothing to
+  // share, and no item runs code of its own while the pass places it.
+  bool _passItemsPlain = false;
+  // Set with it when every item met was quiet (see ItemInterfaces) as well.
+  bool _passItemsQuiet = false;
 };
 
 }  // namespace widgets::layout

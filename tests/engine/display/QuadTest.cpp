@@ -77,6 +77,35 @@ TEST_F(QuadTest, BoundsInTheParent) {
   }
 }
 
+// A quad whose subclass moves its vertices, as an image does for a texture of another size.
+class ReshapedQuad : public Quad {
+ public:
+  ReshapedQuad() : Quad(100, 50) {}
+  void reshape(double width, double height) {
+    vertexData().setPosition(1, width, 0.0);
+    vertexData().setPosition(2, 0.0, height);
+    vertexData().setPosition(3, width, height);
+    onVertexDataChanged();
+  }
+};
+
+TEST_F(QuadTest, ItsSizeFollowsVerticesItsSubclassMoves) {
+  auto parent = host::make<Box>();
+  auto quad = host::make<ReshapedQuad>();
+  parent->addChild(quad);
+  quad->setScaleX(-2);
+  EXPECT_EQ(quad->width(), 200);  // read once before the change
+  EXPECT_EQ(quad->height(), 50);
+  quad->reshape(30, 40);
+  EXPECT_EQ(quad->width(), 60);
+  EXPECT_EQ(quad->height(), 40);
+  EXPECT_TRUE(quad->getBounds(quad.get()).equals(Rectangle(0, 0, 30, 40)));
+  EXPECT_TRUE(quad->getBounds(parent.get()).equals(Rectangle(-60, 0, 60, 40)));
+  quad->setRotation(3.141592653589793 / 2);  // the bounds' path reads the new corner as well
+  EXPECT_NEAR(quad->width(), 40, 1e-9);
+  EXPECT_NEAR(quad->height(), 60, 1e-9);
+}
+
 TEST_F(QuadTest, TintedRules) {
   struct Row {
     const char* name;

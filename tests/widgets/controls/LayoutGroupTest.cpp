@@ -332,6 +332,55 @@ TEST_F(LayoutGroupTest, ALayoutObjectPositionsTheItemsAndItsChangesRelayout) {
   EXPECT_FALSE(row->hasEventListener("change"));
 }
 
+TEST_F(LayoutGroupTest, ItemsTakenOutPutBackOrMovedAreLaidOutAsTheyAreNow) {
+  auto first = onStage<LayoutGroup>();
+  auto second = onStage<LayoutGroup>();
+  for (const auto& group : {first, second}) {
+    auto row = host::make<layout::HorizontalLayout>();
+    row->setGap(5);
+    group->setLayout(row);
+  }
+  auto control = host::make<TestControl>();
+  control->setSize(30, 20);
+  auto quad = quadAt(0, 0, 10, 10);
+  first->addChild(control);
+  first->addChild(quad);
+  frame();
+  EXPECT_EQ(quad->x(), 35);
+
+  // Out of the group it is nobody's item; put back first it is laid out and heard again.
+  first->removeChild(control);
+  control->setIncludeInLayout(false);
+  control->setX(100);
+  frame();
+  EXPECT_EQ(quad->x(), 0);
+  first->addChildAt(control, 0);
+  frame();
+  EXPECT_EQ(control->x(), 100);  // excluded: keeps its place
+  EXPECT_EQ(quad->x(), 0);
+  control->setIncludeInLayout(true);
+  frame();
+  EXPECT_EQ(control->x(), 0);
+  EXPECT_EQ(quad->x(), 35);
+  control->setWidth(40);
+  EXPECT_TRUE(first->isInvalid(LayoutGroup::INVALIDATION_FLAG_LAYOUT));
+  frame();
+  EXPECT_EQ(quad->x(), 45);
+
+  // Moved to another group: laid out and heard there, no longer in the first.
+  second->addChild(quadAt(0, 0, 20, 20));
+  second->addChild(control);
+  frame();
+  EXPECT_EQ(items(*first), (std::vector<DisplayObject*>{quad.get()}));
+  EXPECT_EQ(quad->x(), 0);
+  EXPECT_EQ(control->x(), 25);
+  control->setWidth(10);
+  EXPECT_FALSE(first->isInvalid());
+  EXPECT_TRUE(second->isInvalid(LayoutGroup::INVALIDATION_FLAG_LAYOUT));
+  frame();
+  EXPECT_EQ(second->width(), 35);
+}
+
 TEST_F(LayoutGroupTest, AViewPortWithALayoutTakesItsVisibleSizeFromTheResult) {
   auto viewPort = onStage<LayoutViewPort>();
   auto row = host::make<layout::HorizontalLayout>();

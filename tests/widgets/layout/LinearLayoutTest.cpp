@@ -101,6 +101,47 @@ TEST(HorizontalLayout, VerticalPlacementOfEachItem) {
   }
 }
 
+// A quad of a class of its own, whose placement may run its own code: when it places itself
+// across it notes where its right neighbour stands along.
+class WatchingQuad : public Quad {
+ public:
+  WatchingQuad() : Quad(50, 30) {}
+  void setY(double value) override {
+    Quad::setY(value);
+    if (neighbour) neighbourXSeen = neighbour->x();
+  }
+  DisplayObject* neighbour = nullptr;
+  double neighbourXSeen = kNaN;
+};
+
+TEST(HorizontalLayout, EngineQuadsAndOwnClassesArePlacedAlike) {
+  for (const char* align : {"top", "middle", "bottom"}) {
+    SCOPED_TRACE(align);
+    auto layout = plainLayout<HorizontalLayout>();
+    layout->setVerticalAlign(align);
+    layout->setGap(10);
+    auto watching = host::make<WatchingQuad>();
+    ItemList quadsOnly = {host::make<Quad>(50, 30), host::make<Quad>(40, 60)};
+    ItemList mixed = {watching, host::make<Quad>(40, 60)};
+    watching->neighbour = mixed[1].get();
+    layout->layout(quadsOnly, bounds(kNaN, 101).get());
+    layout->layout(mixed, bounds(kNaN, 101).get());
+    EXPECT_EQ(xs(mixed), xs(quadsOnly));
+    EXPECT_EQ(ys(mixed), ys(quadsOnly));
+    // Every item is placed along before any is placed across.
+    EXPECT_EQ(watching->neighbourXSeen, 60);
+
+    // Sizes changed between passes are read anew.
+    quadsOnly[0]->setScaleX(2);
+    quadsOnly[1]->setHeight(20);
+    layout->layout(quadsOnly, bounds(kNaN, 101).get());
+    EXPECT_EQ(xs(quadsOnly), (std::vector<double>{0, 110}));
+    const std::string a = align;
+    const double slack = a == "top" ? 0 : a == "bottom" ? 81 : 41;  // round(40.5) is 41
+    EXPECT_EQ(quadsOnly[1]->y(), slack);
+  }
+}
+
 // A control that asks for a percentage of the row's width.
 Ref<TestControl> percentItem(double percent, double minWidth = 0) {
   auto item = host::make<TestControl>();
