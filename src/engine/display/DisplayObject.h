@@ -187,6 +187,9 @@ class DisplayObject : public events::EventDispatcher {
   void onTouch(events::TouchEvent* event);
   void setOrientation(double& field, double value);
 
+  // What moving and drawing an object read every frame comes first and together (the
+  // placement, its flags, the cached matrix, the blend mode and filter), so that a frame over
+  // many objects loads as few cache lines of each as it can; the rest follows.
   double mX = 0;
   double mY = 0;
   double mPivotX = 0;
@@ -199,15 +202,15 @@ class DisplayObject : public events::EventDispatcher {
   double mAlpha = 1;
   bool mVisible = true;
   bool mTouchable = true;
-  std::string mBlendMode = "auto";
-  std::string mName;
-  bool mUseHandCursor = false;
-  DisplayObjectContainer* mParent = nullptr;
-  mutable host::geom::Matrix mTransformationMatrix;
-  mutable std::unique_ptr<host::geom::Matrix3D> mTransformationMatrix3D;
   mutable bool mOrientationChanged = false;
-  host::Ref<filters::FragmentFilter> mFilter;
   bool mIs3D = false;
+  bool mUseHandCursor = false;
+  mutable host::geom::Matrix mTransformationMatrix;
+  std::string mBlendMode = "auto";
+  host::Ref<filters::FragmentFilter> mFilter;
+  DisplayObjectContainer* mParent = nullptr;
+  std::string mName;
+  mutable std::unique_ptr<host::geom::Matrix3D> mTransformationMatrix3D;
 };
 
 }  // namespace engine::display
