@@ -363,7 +363,7 @@ Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu:
       const double floorMs = nowMs() - start;
       if (frame >= warmFrames) {
         result.floorMs.push_back(floorMs);
-        result.ratios.push_back(frameMs / floorMs);
+        if (floorMs > 0) result.ratios.push_back(frameMs / floorMs);
       }
     }
   }
@@ -496,10 +496,13 @@ int runBenchmarks(int argc, char** argv) {
           "held, %.1f MB heap peak\n",
           n, percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9), cpu.allocations,
           cpu.heldMegabytes, cpu.heapPeakMegabytes);
-      std::printf(
-          "sprites-cpu-floor N=%d: median %.3f ms, p90 %.3f ms; engine / floor %.2f (%.2f-%.2f)\n",
-          n, percentile(cpu.floorMs, 0.5), percentile(cpu.floorMs, 0.9),
-          percentile(cpu.ratios, 0.5), percentile(cpu.ratios, 0.1), percentile(cpu.ratios, 0.9));
+      // A floor frame too short for the clock gives no ratio.
+      if (!cpu.ratios.empty())
+        std::printf(
+            "sprites-cpu-floor N=%d: median %.3f ms, p90 %.3f ms; engine / floor %.2f "
+            "(%.2f-%.2f)\n",
+            n, percentile(cpu.floorMs, 0.5), percentile(cpu.floorMs, 0.9),
+            percentile(cpu.ratios, 0.5), percentile(cpu.ratios, 0.1), percentile(cpu.ratios, 0.9));
       std::fflush(stdout);
     }
   }
