@@ -5,7 +5,8 @@
 // outer movie, its layers and the nested movie. The reference writes the same seven placement
 // values (x, y, scales, skews, alpha) to as many quads as the movies place per pass (two per
 // movie), so the ratio shows what the timeline costs beyond placing its displays. Each case
-// reports the heap allocations one pass makes.
+// reports the heap allocations one pass makes and the memory its workload takes (held_MB,
+// heap_peak_MB: bench::WorkloadMemory).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "HeapCount.h"
+#include "WorkloadMemory.h"
 #include "engine/animation/Juggler.h"
 #include "engine/display/Quad.h"
 #include "host/core/JSON.h"
@@ -73,6 +75,7 @@ Ref<reel::display::LibraryImpl> makeLibrary() {
 }
 
 void BM_NestedMovies(benchmark::State& state) {
+  bench::WorkloadMemory memory;
   auto library = makeLibrary();
   auto juggler = host::make<engine::animation::Juggler>();
   std::vector<Ref<Movie>> movies;
@@ -88,12 +91,14 @@ void BM_NestedMovies(benchmark::State& state) {
   AllocationCounter counter(state);
   for (auto _ : state) juggler->advanceTime(1.0 / 60);
   benchmark::DoNotOptimize(labels);
+  memory.reportTo(state);
   state.counters["movie_frames_per_s"] =
       benchmark::Counter(double(kMovies), benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_NestedMovies)->Unit(benchmark::kMicrosecond);
 
 void BM_PlacementWrites(benchmark::State& state) {
+  bench::WorkloadMemory memory;
   std::vector<Ref<Quad>> quads;
   for (int i = 0; i < 2 * kMovies; ++i) quads.push_back(host::make<Quad>(16, 16));
   double t = 0;
@@ -110,6 +115,7 @@ void BM_PlacementWrites(benchmark::State& state) {
       q->setAlpha(0.5);
     }
   }
+  memory.reportTo(state);
   state.counters["movie_frames_per_s"] =
       benchmark::Counter(double(kMovies), benchmark::Counter::kIsIterationInvariantRate);
 }

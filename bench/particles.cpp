@@ -8,6 +8,8 @@
 // alike. Prints nanoseconds per live particle for each and the ratio, as the median of the
 // rounds with their range.
 //
+// Then the memory the workload takes (bench::WorkloadMemory): the system's and the plain loop's.
+//
 // `particles [rounds]` (default 15).
 #include <algorithm>
 #include <chrono>
@@ -18,19 +20,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/Engine.h"
-#include "engine/display/Sprite.h"
 #include "engine/textures/Texture.h"
 #include "extend/particlesystem/ConfigParticleSystem.h"
 #include "host/core/Math.h"
 #include "host/core/XML.h"
 #include "host/display/BitmapData.h"
-#include "host/display/Stage.h"
-#include "host/gpu/GpuDriver.h"
-#include "host/gpu/RecordingDevice.h"
-#include "host/runtime/RunLoop.h"
 
+#include "BenchEngine.h"
 #include "ParticleConfig.h"
+#include "WorkloadMemory.h"
 
 namespace {
 
@@ -44,18 +42,6 @@ double nowNs() {
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
 }
-
-// The engine needs a root; the system is stepped directly, outside the stage.
-class BenchRoot : public engine::display::Sprite {
- public:
-  static const host::ClassInfo& staticClassInfo() {
-    static const host::ClassInfo info(
-        "bench::ParticlesBenchRoot", &engine::display::Sprite::staticClassInfo(),
-        host::ClassKind::Sealed, nullptr, &host::makeInstance<BenchRoot>);
-    return info;
-  }
-  const host::ClassInfo& classInfo() const override { return staticClassInfo(); }
-};
 
 // The floor: the same fields and arithmetic as the configured system's gravity emitter, in a
 // plain array, with the vertex write in the same pass.
@@ -157,21 +143,12 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
-  using host::runtime::RunLoop;
-  // The null device behind a counting recorder: the CPU cost alone.
-  auto recorder = std::make_shared<host::gpu::GpuRecorder>();
-  recorder->setKeepCalls(false);
-  host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(recorder, nullptr));
-  auto nativeStage = host::make<host::display::Stage>(640, 1136);
-  auto engine =
-      host::make<engine::core::Engine>(&BenchRoot::staticClassInfo(), nativeStage.get(), nullptr,
-                                       nullptr, "auto", host::Value("baselineConstrained"));
-  for (int i = 0; i < 10 && !engine->root(); ++i) RunLoop::runFrame();
-  if (!engine->root()) {
-    std::fprintf(stderr, "particles: no GPU context\n");
-    return 1;
-  }
+  // The engine needs a root and a context; the system is stepped directly, outside the stage.
+  bench::BenchEngine::Options options;
+  options.start = false;
+  bench::BenchEngine bench("particles", options);
 
+  bench::WorkloadMemory memory;
   host::Math::seed(1);
   auto dot = host::make<host::display::BitmapData>(8, 8, true, 0xFFFFFFFF);
   auto texture = engine::textures::Texture::fromBitmapData(dot, false);
@@ -223,12 +200,13 @@ int main(int argc, char** argv) {
       "(%.1f-%.1f), ratio %.2fx (%.2f-%.2f) over %d rounds\n",
       kParticles, system->numParticles(), median(libraryNs), *libLo, *libHi, median(plainNs),
       *plainLo, *plainHi, median(ratios), *ratioLo, *ratioHi, rounds);
+  const double plainMegabytes =
+      double(plain.capacity() * sizeof(PlainParticle) + vertices.capacity() * sizeof(float)) /
+      (1024 * 1024);
+  std::printf("particles memory: %s (the system, and the plain loop's %.1f MB of arrays)\n",
+              memory.describe().c_str(), plainMegabytes);
 
   system->dispose();
   system = nullptr;
-  engine->dispose();
-  engine = nullptr;
-  nativeStage = nullptr;
-  host::gpu::setGpuDriver(nullptr);
   return 0;
 }

@@ -6,16 +6,20 @@
 // validation, which moves and clips the content), the whole frame's time (touch processing,
 // the tree walked for drawing), and the allocations the scroller's work made per frame once
 // warm. The scroller's time should not depend on N: the last line gives the ratios of its
-// median and of its fastest frame at 10,000 to those at 100, measured in the same run.
+// median and of its fastest frame at 10,000 to those at 100, measured in the same run. Each N's
+// line ends with the memory the scroller and its content take (bench::WorkloadMemory).
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "BenchEngine.h"
 #include "HeapCount.h"
+#include "WorkloadMemory.h"
 #include "engine/core/Engine.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
@@ -78,22 +82,12 @@ class TimedScroller : public widgets::controls::Scroller {
   }
 };
 
-class BenchRoot : public engine::display::Sprite {
- public:
-  static const host::ClassInfo& staticClassInfo() {
-    static const host::ClassInfo info("bench::ScrollRoot", &Sprite::staticClassInfo(),
-                                      host::ClassKind::Sealed, nullptr,
-                                      &host::makeInstance<BenchRoot>);
-    return info;
-  }
-  const host::ClassInfo& classInfo() const override { return staticClassInfo(); }
-};
-
 struct Result {
   double scrollerMedianMs = 0;
   double scrollerFastestMs = 0;
   double frameMedianMs = 0;
   double allocationsPerFrame = 0;
+  std::string memory;  // what the scroller and its content take
 };
 
 double median(std::vector<double> values) {
@@ -103,24 +97,17 @@ double median(std::vector<double> values) {
 
 Result run(int n, int warmFrames, int measuredFrames) {
   using host::runtime::RunLoop;
-  RunLoop::setVirtualClock(true);
-  auto recorder = std::make_shared<host::gpu::GpuRecorder>();
-  host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(recorder, nullptr));
-  auto nativeStage = host::make<host::display::Stage>(kWidth, kHeight);
-  nativeStage->setFrameRate(25);
-  host::runtime::NativeInput input(nativeStage);
-  engine::core::Engine::setMultitouchEnabled(true);
-  auto engine =
-      host::make<engine::core::Engine>(&BenchRoot::staticClassInfo(), nativeStage.get(), nullptr,
-                                       nullptr, "auto", host::Value("baselineConstrained"));
-  for (int i = 0; i < 10 && !engine->root(); ++i) RunLoop::runFrame();
-  if (!engine->root()) {
-    std::fprintf(stderr, "scroll_drag: no GPU context\n");
-    std::exit(1);
-  }
-  engine->start();
+  bench::BenchEngine::Options options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.frameRate = 25;
+  options.multitouch = true;
+  bench::BenchEngine bench("scroll_drag", options);
+  engine::core::Engine* engine = &bench.engine();
+  host::runtime::NativeInput input(bench.nativeStage());
   widgets::system::DeviceCapabilities::setDpi(160);
 
+  bench::WorkloadMemory memory;
   auto scroller = host::make<TimedScroller>();
   // Thumbs without a label (no text renderer is installed here).
   const host::Function thumbFactory([]() -> host::Value {
@@ -160,13 +147,8 @@ Result run(int n, int warmFrames, int measuredFrames) {
   RunLoop::runFrame();
 
   Result result{median(scrollerMs), *std::min_element(scrollerMs.begin(), scrollerMs.end()),
-                median(frameMs), static_cast<double>(allocations) / measuredFrames};
-  scroller = nullptr;
-  engine->dispose();
-  engine = nullptr;
-  host::gpu::setGpuDriver(nullptr);
-  engine::core::Engine::resetForTests();
-  host::runtime::RunLoop::resetForTests();
+                median(frameMs), static_cast<double>(allocations) / measuredFrames,
+                memory.describe()};
   return result;
 }
 
@@ -179,9 +161,9 @@ int main() {
     results[i] = run(counts[i], 40, 2000);
     std::printf(
         "scroll_drag N=%d: scroller %.4f ms/frame median, %.4f ms fastest; whole frame %.3f ms "
-        "median; %.2f allocations/frame by the scroller\n",
+        "median; %.2f allocations/frame by the scroller; %s\n",
         counts[i], results[i].scrollerMedianMs, results[i].scrollerFastestMs,
-        results[i].frameMedianMs, results[i].allocationsPerFrame);
+        results[i].frameMedianMs, results[i].allocationsPerFrame, results[i].memory.c_str());
   }
   // The fastest frame is the scroller's work with the least interference from the drawing
   // walk (which at 10,000 children evicts its data from the caches between frames).

@@ -5,43 +5,34 @@
 // reference the same 1,000 rows are scrolled in the plain scroll container, where every row
 // stays shown. Prints the median frame time of each, and the ratios of the 1,000-item list to
 // the 20-item list and to the reference, measured in the same run: the list's frame time
-// should follow the visible items, not the listed ones.
+// should follow the visible items, not the listed ones. Each line also gives the memory the
+// list and its rows take (bench::WorkloadMemory).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/display/Quad.h"
 #include "engine/display/Sprite.h"
 #include "engine/display/Stage.h"
-#include "host/display/Stage.h"
-#include "host/gpu/GpuDriver.h"
-#include "host/gpu/RecordingDevice.h"
 #include "host/runtime/RunLoop.h"
 #include "tovan/engine/display/ScrollContainer.h"
 #include "tovan/engine/display/ScrollContainerItem.h"
 #include "widgets/controls/Button.h"
 #include "widgets/controls/ScrollContainer.h"
 
+#include "BenchEngine.h"
+#include "WorkloadMemory.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 640, kHeight = 1136;
 constexpr double kRowHeight = 100;
-
-class BenchRoot : public engine::display::Sprite {
- public:
-  static const host::ClassInfo& staticClassInfo() {
-    static const host::ClassInfo info("bench::ItemsRoot", &Sprite::staticClassInfo(),
-                                      host::ClassKind::Sealed, nullptr,
-                                      &host::makeInstance<BenchRoot>);
-    return info;
-  }
-  const host::ClassInfo& classInfo() const override { return staticClassInfo(); }
-};
 
 // A row as the shop and task lists have it: a background and a few parts.
 host::Ref<engine::display::DisplayObject> makeRow(bool tracked) {
@@ -66,22 +57,20 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+struct Result {
+  double medianMs;
+  std::string memory;  // what the list and its rows take
+};
+
 // Median milliseconds of a frame while the list scrolls down and up by 37 points a frame.
-double run(int n, bool tracked, int warmFrames, int measuredFrames) {
+Result run(int n, bool tracked, int warmFrames, int measuredFrames) {
   using host::runtime::RunLoop;
-  RunLoop::setVirtualClock(true);
-  auto recorder = std::make_shared<host::gpu::GpuRecorder>();
-  host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(recorder, nullptr));
-  auto nativeStage = host::make<host::display::Stage>(kWidth, kHeight);
-  auto engine =
-      host::make<engine::core::Engine>(&BenchRoot::staticClassInfo(), nativeStage.get(), nullptr,
-                                       nullptr, "auto", host::Value("baselineConstrained"));
-  for (int i = 0; i < 10 && !engine->root(); ++i) RunLoop::runFrame();
-  if (!engine->root()) {
-    std::fprintf(stderr, "scroll_items: no GPU context\n");
-    std::exit(1);
-  }
-  engine->start();
+  bench::BenchEngine::Options options;
+  options.width = kWidth;
+  options.height = kHeight;
+  bench::BenchEngine bench("scroll_items", options);
+  engine::core::Engine* engine = &bench.engine();
+  bench::WorkloadMemory memory;
 
   host::Ref<widgets::controls::ScrollContainer> list;
   host::Ref<tovan::engine::display::ScrollContainer> trackedList;
@@ -130,27 +119,22 @@ double run(int n, bool tracked, int warmFrames, int measuredFrames) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
     if (frame >= warmFrames) frameMs.push_back(ms);
   }
-  const double result = median(frameMs);
-  list = nullptr;
-  trackedList = nullptr;
-  engine->dispose();
-  engine = nullptr;
-  host::gpu::setGpuDriver(nullptr);
-  engine::core::Engine::resetForTests();
-  RunLoop::resetForTests();
-  return result;
+  return {median(frameMs), memory.describe()};
 }
 
 }  // namespace
 
 int main() {
-  const double small = run(20, true, 40, 1000);
-  const double large = run(1000, true, 40, 1000);
-  const double plain = run(1000, false, 40, 1000);
-  std::printf("scroll_items: list of 20 items %.4f ms/frame median\n", small);
-  std::printf("scroll_items: list of 1000 items %.4f ms/frame median\n", large);
-  std::printf("scroll_items: plain container of 1000 rows %.4f ms/frame median\n", plain);
+  const Result small = run(20, true, 40, 1000);
+  const Result large = run(1000, true, 40, 1000);
+  const Result plain = run(1000, false, 40, 1000);
+  std::printf("scroll_items: list of 20 items %.4f ms/frame median; %s\n", small.medianMs,
+              small.memory.c_str());
+  std::printf("scroll_items: list of 1000 items %.4f ms/frame median; %s\n", large.medianMs,
+              large.memory.c_str());
+  std::printf("scroll_items: plain container of 1000 rows %.4f ms/frame median; %s\n",
+              plain.medianMs, plain.memory.c_str());
   std::printf("scroll_items: 1000 items / 20 items %.2f; 1000 items / plain 1000 rows %.2f\n",
-              large / small, large / plain);
+              large.medianMs / small.medianMs, large.medianMs / plain.medianMs);
   return 0;
 }

@@ -3,7 +3,10 @@
 // a 640 x 1136 off-screen stage cleared to (20, 22, 30). Each frame is one engine frame (the
 // images are updated in an "enterFrame" listener, then the tree is drawn and presented) plus
 // waiting for the GPU, so the time includes rasterising. The same again on a context that
-// accepts every call and draws nothing gives the engine's CPU cost alone.
+// accepts every call and draws nothing gives the engine's CPU cost alone, beside the floor of
+// that work measured in the same process: each engine frame is followed by a frame of a plain
+// loop doing the same update and vertex writes as the reference's raw CPU program. Every line
+// also gives the memory its run took (bench::WorkloadMemory), not the process's running peak.
 //
 // The start state and the per-frame update repeat those of the reference programs exactly
 // (xorshift32 seeded with 0x5EED1234, the same draws in the same order, single-precision
@@ -53,8 +56,10 @@
 
 // Every allocation of the program is counted (HeapCount.cpp), so that a frame can say how many
 // it made.
+#include "BenchEngine.h"
 #include "HeapCount.h"
 #include "ParticleConfig.h"
+#include "WorkloadMemory.h"
 
 namespace {
 
@@ -246,9 +251,17 @@ class ParticlesRoot : public engine::display::Sprite {
 
 struct Result {
   std::vector<double> frameMs;
+  // The floor's frames, interleaved with the engine's (CPU mode only), and their ratios.
+  std::vector<double> floorMs;
+  std::vector<double> ratios;
   double drawCalls = 0;
   double allocations = 0;  // per measured frame
   int liveParticles = 0;
+  // What the run took (bench::WorkloadMemory): heap held at the end and at the most, beyond
+  // what was in use before it, and the resident peak while it ran.
+  double heldMegabytes = 0;
+  double heapPeakMegabytes = 0;
+  double residentPeakMegabytes = 0;
 };
 
 double percentile(std::vector<double> v, double p) {
@@ -264,71 +277,115 @@ double nowMs() {
   return std::chrono::duration<double, std::milli>(clock::now().time_since_epoch()).count();
 }
 
-double peakMegabytes() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+// The floor of the CPU frame, as the reference's raw CPU program does it: the same update, then
+// each sprite's four rotated corners (single-precision sine and cosine), white, and its cell's
+// texture coordinates, written as floats in the engine's vertex layout into one buffer.
+void floorFrame(std::vector<SpriteState>& sprites, std::vector<float>& vertices) {
+  float* v = vertices.data();
+  for (SpriteState& s : sprites) {
+    update(s);
+    const float c = std::cos(s.angle), sn = std::sin(s.angle);
+    const float lx[4] = {-kHalf, kHalf, kHalf, -kHalf}, ly[4] = {-kHalf, -kHalf, kHalf, kHalf};
+    const float u0 = float((s.cell % kGrid) * kCell) / kAtlasSize;
+    const float v0 = float((s.cell / kGrid) * kCell) / kAtlasSize;
+    const float u1 = u0 + float(kCell) / kAtlasSize, v1 = v0 + float(kCell) / kAtlasSize;
+    const float uv[8] = {u0, v0, u1, v0, u1, v1, u0, v1};
+    for (int k = 0; k < 4; ++k) {
+      *v++ = s.x + lx[k] * c - ly[k] * sn;
+      *v++ = s.y + lx[k] * sn + ly[k] * c;
+      *v++ = 1;
+      *v++ = 1;
+      *v++ = 1;
+      *v++ = 1;
+      *v++ = uv[2 * k];
+      *v++ = uv[2 * k + 1];
+    }
+  }
 }
 
 // How often a long run says how far it is, in milliseconds.
 constexpr double kReportMs = 3000;
 
 // One run of the workload with contexts from `inner` (the off-screen device, or none: the null
-// device), behind a recording device that counts the draw calls.
+// device), behind a recording device that counts the draw calls. On the null device each
+// measured frame of the engine is followed by a frame of the floor, timed apart.
 Result run(int n, int warmFrames, int measuredFrames, std::shared_ptr<host::gpu::GpuDriver> inner,
            const host::ClassInfo& rootClass = SpritesRoot::staticClassInfo()) {
   using host::runtime::RunLoop;
-  auto recorder = std::make_shared<host::gpu::GpuRecorder>();
-  recorder->setKeepCalls(false);  // counting only: a log would grow (and allocate) every frame
-  host::gpu::setGpuDriver(std::make_shared<host::gpu::RecordingDriver>(recorder, inner));
+  const bool withFloor = inner == nullptr && &rootClass == &SpritesRoot::staticClassInfo();
+  std::vector<SpriteState> floorSprites;
+  std::vector<float> floorVertices;
+  if (withFloor) {
+    floorSprites = makeSprites(n);
+    floorVertices.resize(size_t(n) * 4 * 8);
+  }
 
+  bench::WorkloadMemory memory;
   Workload workload{makeSprites(n)};
   sWorkload = &workload;
-
-  auto nativeStage = host::make<host::display::Stage>(kWidth, kHeight);
-  auto engine = host::make<engine::core::Engine>(&rootClass, nativeStage.get(), nullptr, nullptr,
-                                                 "auto", host::Value("baselineConstrained"));
-  engine->stage()->setColor(kClearColor);
-  for (int i = 0; i < 10 && !engine->root(); ++i) RunLoop::runFrame();
-  if (!engine->root()) {
-    std::fprintf(stderr, "sprites: no GPU context\n");
-    std::exit(1);
-  }
-  engine->start();
+  const bool gpu = inner != nullptr;
+  bench::BenchEngine::Options options;
+  options.width = kWidth;
+  options.height = kHeight;
+  options.rootClass = &rootClass;
+  options.driver = std::move(inner);
+  bench::BenchEngine bench("sprites", options);
+  engine::core::Engine& engine = bench.engine();
+  host::gpu::GpuRecorder& recorder = bench.recorder();
+  engine.stage()->setColor(kClearColor);
 
   Result result;
-  result.frameMs.reserve(static_cast<size_t>(measuredFrames));  // the record itself counts none
+  // The record itself counts none.
+  result.frameMs.reserve(static_cast<size_t>(measuredFrames));
+  result.floorMs.reserve(static_cast<size_t>(measuredFrames));
+  result.ratios.reserve(static_cast<size_t>(measuredFrames));
   int drawsBefore = 0;
   uint64_t allocationsBefore = 0;
   double lastReport = nowMs();
   for (int frame = 0; frame < warmFrames + measuredFrames; ++frame) {
     if (nowMs() - lastReport > kReportMs) {
-      std::fprintf(stderr, "sprites N=%d (%s): frame %d of %d\n", n, inner ? "gpu" : "cpu", frame,
+      std::fprintf(stderr, "sprites N=%d (%s): frame %d of %d\n", n, gpu ? "gpu" : "cpu", frame,
                    warmFrames + measuredFrames);
       lastReport = nowMs();
     }
     if (frame == warmFrames) {
-      drawsBefore = recorder->count("drawTriangles");
+      drawsBefore = recorder.count("drawTriangles");
       allocationsBefore = bench::heapAllocations();
     }
     double start = nowMs();
     RunLoop::runFrame();
-    engine->context()->finish();
-    double end = nowMs();
-    if (frame >= warmFrames) result.frameMs.push_back(end - start);
+    engine.context()->finish();
+    const double frameMs = nowMs() - start;
+    if (frame >= warmFrames) result.frameMs.push_back(frameMs);
+    if (withFloor) {
+      start = nowMs();
+      floorFrame(floorSprites, floorVertices);
+      const double floorMs = nowMs() - start;
+      if (frame >= warmFrames) {
+        result.floorMs.push_back(floorMs);
+        if (floorMs > 0) result.ratios.push_back(frameMs / floorMs);
+      }
+    }
   }
   result.drawCalls =
-      static_cast<double>(recorder->count("drawTriangles") - drawsBefore) / measuredFrames;
+      static_cast<double>(recorder.count("drawTriangles") - drawsBefore) / measuredFrames;
   result.allocations =
       static_cast<double>(bench::heapAllocations() - allocationsBefore) / measuredFrames;
-  if (auto* particles = dynamic_cast<ParticlesRoot*>(engine->root()))
+  if (auto* particles = dynamic_cast<ParticlesRoot*>(engine.root()))
     result.liveParticles = particles->numParticles();
-
-  engine->dispose();
-  engine = nullptr;
-  nativeStage = nullptr;
+  result.heldMegabytes = memory.heldMegabytes();
+  result.heapPeakMegabytes = memory.peakHeapMegabytes();
+  result.residentPeakMegabytes = memory.peakResidentMegabytes();
+  // Where the system cannot start the resident peak afresh, the process's peak stands in.
+  if (result.residentPeakMegabytes < 0) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    result.residentPeakMegabytes = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes
+  }
   sWorkload = nullptr;
-  host::gpu::setGpuDriver(nullptr);
+  // Keeps the floor's output alive.
+  volatile float sink = 0;
+  for (size_t i = 0; i < floorVertices.size(); i += 97) sink = sink + floorVertices[i];
   return result;
 }
 
@@ -343,16 +400,27 @@ constexpr const char* kUsage =
     "\n"
     "Output, one line per N and mode:\n"
     "  sprites N=<n>: median <ms> ms, p90 <ms> ms, <calls> draw calls, <MB> MB peak,\n"
-    "      <count> allocations per frame\n"
-    "      a whole frame: update, drawing and waiting for the GPU; the heap allocations\n"
-    "      the program made per measured frame\n"
-    "  sprites-cpu N=<n>: median <ms> ms, p90 <ms> ms, <count> allocations per frame\n"
+    "      <count> allocations per frame, <MB> MB held, <MB> MB heap peak\n"
+    "      a whole frame: update, drawing and waiting for the GPU; the peak resident\n"
+    "      memory while this N ran (the process's peak where the system cannot start it\n"
+    "      afresh); the heap allocations the program made per measured frame; the heap\n"
+    "      the run still held at its end and held at the most, beyond what was in use\n"
+    "      before it\n"
+    "  sprites-cpu N=<n>: median <ms> ms, p90 <ms> ms, <count> allocations per frame,\n"
+    "      <MB> MB held, <MB> MB heap peak\n"
     "      the same frame on the device that draws nothing\n"
+    "  sprites-cpu-floor N=<n>: median <ms> ms, p90 <ms> ms; engine / floor <ratio>\n"
+    "      (<p10>-<p90>)\n"
+    "      the floor of that frame in the same process, each of its frames right after\n"
+    "      one of the engine's: the same update and vertices written by a plain loop, as\n"
+    "      the reference's raw CPU program does; the median ratio of the engine's frame\n"
+    "      to the floor's, with the 10th and 90th percentiles\n"
     "then the particles workload, one configured particle system at its maximum\n"
     "capacity (60 warm-up and 300 measured frames), one line per mode:\n"
-    "  particles N=8192: median <ms> ms, p90 <ms> ms, <calls> draw calls, <live> live, <MB> MB "
-    "peak\n"
-    "  particles-cpu N=8192: median <ms> ms, p90 <ms> ms, <live> live\n"
+    "  particles N=8192: median <ms> ms, p90 <ms> ms, <calls> draw calls, <live> live,\n"
+    "      <MB> MB peak, <MB> MB held, <MB> MB heap peak\n"
+    "  particles-cpu N=8192: median <ms> ms, p90 <ms> ms, <live> live, <MB> MB held,\n"
+    "      <MB> MB heap peak\n"
     "Progress goes to stderr every few seconds.\n"
     "\n"
     "Environment: SPRITES_ONLY=gpu or SPRITES_ONLY=cpu runs one mode alone.\n";
@@ -408,7 +476,6 @@ int runBenchmarks(int argc, char** argv) {
   const bool runGpu = mode != "cpu";
   const bool runCpu = mode != "gpu";
 
-  host::runtime::RunLoop::setVirtualClock(true);
   for (int n : counts) {
     sUnderWay = grouped(n) + " images";
     int warm = n >= 50000 ? 10 : 30;
@@ -417,15 +484,25 @@ int runBenchmarks(int argc, char** argv) {
       Result gpu = run(n, warm, frames, std::make_shared<host::gpu::GlDriver>());
       std::printf(
           "sprites N=%d: median %.3f ms, p90 %.3f ms, %.0f draw calls, %.1f MB peak, "
-          "%.1f allocations per frame\n",
+          "%.1f allocations per frame, %.1f MB held, %.1f MB heap peak\n",
           n, percentile(gpu.frameMs, 0.5), percentile(gpu.frameMs, 0.9), gpu.drawCalls,
-          peakMegabytes(), gpu.allocations);
+          gpu.residentPeakMegabytes, gpu.allocations, gpu.heldMegabytes, gpu.heapPeakMegabytes);
       std::fflush(stdout);
     }
     if (runCpu) {
       Result cpu = run(n, warm, frames, nullptr);
-      std::printf("sprites-cpu N=%d: median %.3f ms, p90 %.3f ms, %.1f allocations per frame\n", n,
-                  percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9), cpu.allocations);
+      std::printf(
+          "sprites-cpu N=%d: median %.3f ms, p90 %.3f ms, %.1f allocations per frame, %.1f MB "
+          "held, %.1f MB heap peak\n",
+          n, percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9), cpu.allocations,
+          cpu.heldMegabytes, cpu.heapPeakMegabytes);
+      // A floor frame too short for the clock gives no ratio.
+      if (!cpu.ratios.empty())
+        std::printf(
+            "sprites-cpu-floor N=%d: median %.3f ms, p90 %.3f ms; engine / floor %.2f "
+            "(%.2f-%.2f)\n",
+            n, percentile(cpu.floorMs, 0.5), percentile(cpu.floorMs, 0.9),
+            percentile(cpu.ratios, 0.5), percentile(cpu.ratios, 0.1), percentile(cpu.ratios, 0.9));
       std::fflush(stdout);
     }
   }
@@ -439,16 +516,19 @@ int runBenchmarks(int argc, char** argv) {
         run(n, 60, 300, std::make_shared<host::gpu::GlDriver>(), ParticlesRoot::staticClassInfo());
     std::printf(
         "particles N=%d: median %.3f ms, p90 %.3f ms, %.0f draw calls, %d live, %.1f MB "
-        "peak\n",
+        "peak, %.1f MB held, %.1f MB heap peak\n",
         n, percentile(gpu.frameMs, 0.5), percentile(gpu.frameMs, 0.9), gpu.drawCalls,
-        gpu.liveParticles, peakMegabytes());
+        gpu.liveParticles, gpu.residentPeakMegabytes, gpu.heldMegabytes, gpu.heapPeakMegabytes);
     std::fflush(stdout);
   }
   if (runCpu) {
     host::Math::seed(1);
     Result cpu = run(n, 60, 300, nullptr, ParticlesRoot::staticClassInfo());
-    std::printf("particles-cpu N=%d: median %.3f ms, p90 %.3f ms, %d live\n", n,
-                percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9), cpu.liveParticles);
+    std::printf(
+        "particles-cpu N=%d: median %.3f ms, p90 %.3f ms, %d live, %.1f MB held, %.1f MB heap "
+        "peak\n",
+        n, percentile(cpu.frameMs, 0.5), percentile(cpu.frameMs, 0.9), cpu.liveParticles,
+        cpu.heldMegabytes, cpu.heapPeakMegabytes);
     std::fflush(stdout);
   }
   host::gpu::EglHeadless::shutdown();

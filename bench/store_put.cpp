@@ -1,6 +1,8 @@
 // One LSOManager::put on a store that holds the game's keys, with the two costs it is made of
 // as references: encoding the map (ObjectEncoding) and a bare durable SQLite commit of the same
-// bytes (write-ahead log, synchronous=FULL). The store lives in a fresh temporary folder.
+// bytes (write-ahead log, synchronous=FULL). The store lives in a fresh temporary folder. Each
+// case also gives the heap its workload takes (held_MB, heap_peak_MB: bench::WorkloadMemory;
+// SQLite's own blocks come from malloc and are not in it).
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 #include <stdlib.h>
@@ -13,6 +15,8 @@
 #include "host/net/SharedObject.h"
 #include "host/utils/ObjectEncoding.h"
 #include "tovan/util/LSOManager.h"
+
+#include "WorkloadMemory.h"
 
 namespace {
 
@@ -83,13 +87,16 @@ struct GameStore {
 };
 
 void BM_Put(benchmark::State& state) {
+  bench::WorkloadMemory memory;
   GameStore store;
   int32_t diamond = 0;
   for (auto _ : state) LSOManager::put("diamond", ++diamond);
+  memory.reportTo(state);
 }
 BENCHMARK(BM_Put)->Unit(benchmark::kMicrosecond);
 
 void BM_EncodeOnly(benchmark::State& state) {
+  bench::WorkloadMemory memory;
   GameStore store;
   size_t size = 0;
   for (auto _ : state) {
@@ -98,10 +105,12 @@ void BM_EncodeOnly(benchmark::State& state) {
     benchmark::DoNotOptimize(bytes.data());
   }
   state.counters["bytes"] = static_cast<double>(size);
+  memory.reportTo(state);
 }
 BENCHMARK(BM_EncodeOnly)->Unit(benchmark::kMicrosecond);
 
 void BM_BareCommit(benchmark::State& state) {
+  bench::WorkloadMemory memory;
   GameStore store;
   const std::vector<uint8_t> bytes = store.encoded();
   sqlite3* db = nullptr;
@@ -119,6 +128,7 @@ void BM_BareCommit(benchmark::State& state) {
     sqlite3_finalize(stmt);
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
   }
+  memory.reportTo(state);
   sqlite3_close(db);
 }
 BENCHMARK(BM_BareCommit)->Unit(benchmark::kMicrosecond);

@@ -1,19 +1,22 @@
 // A screen of symbol movie clips stepped frame by frame: 200 clips of one package, each
 // 12 frames long and showing 6 pooled sprites a frame at new places, scales and skews, are
 // advanced one tick each per measured frame (drawing is left out: this is the cost of frame
-// application). The reference does the same placements on plain engine sprites through the
-// property setters, re-adding the children with the ordinary add and its events, as code
-// without pooled frame records would. Every allocation is counted, so each line also says how
-// many a frame made once the clips were built.
+// application). The floor does the same work in a plain loop: the same placements, worked out
+// beforehand, written to as many plain engine sprites through the property setters, each holder
+// emptied and filled again with the quick child operations, as a clip does without events.
+// Every allocation is counted, so each line also says how many a frame made once the clips
+// were built; the last line gives the memory the clips take (bench::WorkloadMemory).
 //
 // Output, one line each: "clips: <us> us per frame, <n> allocations per frame",
-// "setters reference: <us> us per frame, <n> allocations per frame", "ratio: <clips/reference>".
+// "floor: <us> us per frame, <n> allocations per frame", "ratio: <clips/floor>",
+// "clips memory: <held> MB held, <peak> MB heap peak[, <resident> MB resident peak]".
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "HeapCount.h"
+#include "WorkloadMemory.h"
 #include "engine/display/Sprite.h"
 #include "engine/utils/AssetManager.h"
 #include "host/utils/ByteArray.h"
@@ -72,6 +75,7 @@ int main() {
   using tovan::engine::sym::Sym;
   auto root = host::make<engine::display::Sprite>();
   Sym::init(root);
+  bench::WorkloadMemory memory;
   std::string json = packageJson();
   auto bytes = host::make<host::utils::ByteArray>(
       std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(json.data()), json.size()));
@@ -86,40 +90,54 @@ int main() {
   Result clipResult = measure([&](int) {
     for (auto& clip : clips) clip->update();
   });
+  const std::string clipsMemory = memory.describe();
 
+  // The floor's placements in the units the setters take, worked out once.
+  std::vector<Place> places;
+  for (int f = 0; f < kFrames; ++f) {
+    for (int i = 0; i < kPerFrame; ++i) {
+      Place p = placeOf(f, i);
+      p.skew *= Sym::ANGLE_TO_RADIAN;
+      places.push_back(p);
+    }
+  }
   std::vector<host::Ref<engine::display::Sprite>> holders;
   std::vector<std::vector<host::Ref<engine::display::Sprite>>> dots;
   for (int c = 0; c < kClips; ++c) {
     holders.push_back(host::make<engine::display::Sprite>());
     root->addChild(holders.back());
     dots.emplace_back();
-    for (int i = 0; i < kPerFrame; ++i)
+    for (int i = 0; i < kPerFrame; ++i) {
       dots.back().push_back(host::make<engine::display::Sprite>());
+      dots.back().back()->setName("dot" + std::to_string(i));
+    }
   }
-  Result setterResult = measure([&](int frame) {
-    const int f = frame % kFrames;
+  Result floorResult = measure([&](int frame) {
+    const Place* framePlaces = &places[size_t(frame % kFrames) * kPerFrame];
     for (int c = 0; c < kClips; ++c) {
-      holders[c]->removeChildren();
+      engine::display::Sprite& holder = *holders[size_t(c)];
+      holder.clearChild();
       for (int i = 0; i < kPerFrame; ++i) {
-        Place p = placeOf(f, i);
-        auto& d = dots[c][i];
-        d->setX(p.x);
-        d->setY(p.y);
-        d->setScaleX(p.scale);
-        d->setScaleY(p.scale);
-        d->setSkewX(p.skew * Sym::ANGLE_TO_RADIAN);
-        d->setSkewY(p.skew * Sym::ANGLE_TO_RADIAN);
-        d->setName("dot" + std::to_string(i));
-        holders[c]->addChild(d);
+        const Place& p = framePlaces[i];
+        engine::display::Sprite& d = *dots[size_t(c)][size_t(i)];
+        d.setSkewX(p.skew);
+        d.setSkewY(p.skew);
+        d.setAlpha(1);
+        d.setX(p.x);
+        d.setY(p.y);
+        d.setScaleX(p.scale);
+        d.setScaleY(p.scale);
+        holder.addQuickChild(dots[size_t(c)][size_t(i)]);
       }
     }
   });
 
   std::printf("clips: %.2f us per frame, %.2f allocations per frame\n", clipResult.usPerFrame,
               clipResult.allocationsPerFrame);
-  std::printf("setters reference: %.2f us per frame, %.2f allocations per frame\n",
-              setterResult.usPerFrame, setterResult.allocationsPerFrame);
-  std::printf("ratio: %.3f\n", clipResult.usPerFrame / setterResult.usPerFrame);
+  std::printf("floor: %.2f us per frame, %.2f allocations per frame\n", floorResult.usPerFrame,
+              floorResult.allocationsPerFrame);
+  std::printf("ratio: %.3f\n", clipResult.usPerFrame / floorResult.usPerFrame);
+  std::printf("clips memory: %s\n", clipsMemory.c_str());
   for (auto& clip : clips) clip->dispose();
   sym->dispose();
   return 0;

@@ -2,7 +2,8 @@
 // and a Latin word) in a wrapping native text field: the field's layout (shaping and the
 // Unicode line-breaking rules) against the greedy layout the field used before them, kept here
 // as the reference: words between spaces placed while they fit, a word wider than the line
-// broken between any two characters, each character measured on its own.
+// broken between any two characters, each character measured on its own. Each case also gives
+// the heap its workload takes (held_MB, heap_peak_MB: bench::WorkloadMemory).
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -10,6 +11,8 @@
 
 #include "host/text/FontFace.h"
 #include "host/text/TextField.h"
+
+#include "WorkloadMemory.h"
 
 namespace {
 
@@ -98,6 +101,7 @@ std::vector<GreedyLine> greedyLayout(const std::string& text, double available) 
 }
 
 void BM_GreedyReference(benchmark::State& state) {
+  bench::WorkloadMemory memory;
   const std::string text = paragraph();
   size_t lines = 0;
   for (auto _ : state) {
@@ -106,10 +110,12 @@ void BM_GreedyReference(benchmark::State& state) {
     benchmark::DoNotOptimize(laid);
   }
   state.counters["lines"] = static_cast<double>(lines);
+  memory.reportTo(state);
 }
 BENCHMARK(BM_GreedyReference);
 
 void BM_ShapedLayout(benchmark::State& state) {
+  bench::WorkloadMemory memory;
   const std::string text = paragraph();
   auto field = host::make<host::text::TextField>();
   field->setDefaultTextFormat(host::make<host::text::TextFormat>("", kSize, 0));
@@ -120,6 +126,7 @@ void BM_ShapedLayout(benchmark::State& state) {
     benchmark::DoNotOptimize(field->textHeight());
   }
   state.counters["lines"] = field->numLines();
+  memory.reportTo(state);
 }
 BENCHMARK(BM_ShapedLayout);
 

@@ -7,7 +7,9 @@
 // figure is the best of the runs, the ratio given per run as a range.
 //
 // Output: "archive: <MB> MB, <n> entries", "reader: <ms> ms, <MB/s> MB/s",
-// "zlib: <ms> ms, <MB/s> MB/s", "ratio: <median> (<min>-<max>)".
+// "zlib: <ms> ms, <MB/s> MB/s", "ratio: <median> (<min>-<max>)", then "reader memory: <held> MB
+// held, <peak> MB heap peak[, <resident> MB resident peak]": what one more read takes beyond
+// the archive itself (bench::WorkloadMemory).
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +21,8 @@
 #include "host/utils/ByteArray.h"
 #include "zipkit/zip/ZipEntry.h"
 #include "zipkit/zip/ZipReader.h"
+
+#include "WorkloadMemory.h"
 
 namespace {
 
@@ -131,5 +135,14 @@ int main() {
   std::printf("reader: %.0f ms, %.0f MB/s\n", readerSeconds * 1e3, megabytes / readerSeconds);
   std::printf("zlib: %.0f ms, %.0f MB/s\n", zlibSeconds * 1e3, megabytes / zlibSeconds);
   std::printf("ratio: %.2f (%.2f-%.2f)\n", ratios[kRuns / 2], ratios.front(), ratios.back());
+
+  // The memory the reader takes, on a run of its own outside the timed ones.
+  {
+    bench::WorkloadMemory memory;
+    auto reader = host::make<zipkit::zip::ZipReader>();
+    reader->loadBytes(archive);
+    for (uint32_t i = 0; i < reader->getFileCount(); ++i) reader->getFileAt(i)->content();
+    std::printf("reader memory: %s\n", memory.describe().c_str());
+  }
   return 0;
 }

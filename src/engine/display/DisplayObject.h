@@ -201,7 +201,9 @@ class DisplayObject : public events::EventDispatcher {
   void onTouch(events::TouchEvent* event);
   void setOrientation(double& field, double value);
 
-  const void* mLayoutInterfaces = nullptr;  // beside the position a layout writes
+  // What moving and drawing an object read every frame comes first and together (the
+  // placement, its flags, the cached matrix, the blend mode and filter), so that a frame over
+  // many objects loads as few cache lines of each as it can; the rest follows.
   double mX = 0;
   double mY = 0;
   double mPivotX = 0;
@@ -214,15 +216,16 @@ class DisplayObject : public events::EventDispatcher {
   double mAlpha = 1;
   bool mVisible = true;
   bool mTouchable = true;
-  std::string mBlendMode = "auto";
-  std::string mName;
-  bool mUseHandCursor = false;
-  DisplayObjectContainer* mParent = nullptr;
-  mutable host::geom::Matrix mTransformationMatrix;
-  mutable std::unique_ptr<host::geom::Matrix3D> mTransformationMatrix3D;
   mutable bool mOrientationChanged = false;
-  host::Ref<filters::FragmentFilter> mFilter;
   bool mIs3D = false;
+  bool mUseHandCursor = false;
+  mutable host::geom::Matrix mTransformationMatrix;
+  std::string mBlendMode = "auto";
+  host::Ref<filters::FragmentFilter> mFilter;
+  const void* mLayoutInterfaces = nullptr;  // set and read by the layouts only
+  DisplayObjectContainer* mParent = nullptr;
+  std::string mName;
+  mutable std::unique_ptr<host::geom::Matrix3D> mTransformationMatrix3D;
 };
 
 }  // namespace engine::display

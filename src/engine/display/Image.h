@@ -61,15 +61,15 @@ class Image : public Quad {
   void rebuildDrawCache();
 
   host::Ref<textures::Texture> mTexture;
-  std::string mSmoothing = "bilinear";
-  host::Ref<utils::VertexData> mVertexDataCache;
-  bool mVertexDataCacheInvalid = true;
   bool mDrawCacheInvalid = true;
+  bool mVertexDataCacheInvalid = true;
+  std::string mSmoothing = "bilinear";
   // The texture-adjusted vertices as the render state's batches take them: positions as numbers
   // (transformed for every draw), colours and texture coordinates as the 32-bit floats they are
   // uploaded as. Kept in the image itself, so that drawing reads no other object.
   double mDrawPositions[8] = {};
   float mDrawAttributes[24] = {};
+  host::Ref<utils::VertexData> mVertexDataCache;
 };
 
 }  // namespace engine::display

@@ -3,7 +3,13 @@
 // state), and cheaper than the C library's two calls for the angles rotations use.
 #pragma once
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace host::geom {
 
@@ -52,29 +58,42 @@ inline SinCos sinCos(double angle) {
   const double rLow = (t2 - r) + tail;
 
   const double z = r * r;
-  // Both polynomials in z, by pairs, so that their terms are computed side by side.
   const double z2 = z * z;
   const double z4 = z2 * z2;
-  const double ps = (kS[0] + kS[1] * z) + z2 * (kS[2] + kS[3] * z) +
-                    z4 * ((kS[4] + kS[5] * z) + z2 * (kS[6] + kS[7] * z));
-  const double pc = (kC[0] + kC[1] * z) + z2 * (kC[2] + kC[3] * z) +
-                    z4 * ((kC[4] + kC[5] * z) + z2 * (kC[6] + kC[7] * z));
+  double ps, pc;
+#if defined(__SSE2__)
+  // Both polynomials in z side by side, sine's in the low lane and cosine's in the high one:
+  // each lane does the scalar form's operations in its order, so the values are the same.
+  const __m128d vz = _mm_set1_pd(z), vz2 = _mm_set1_pd(z2), vz4 = _mm_set1_pd(z4);
+  auto pair = [vz](int i) {
+    return _mm_add_pd(_mm_set_pd(kC[i], kS[i]), _mm_mul_pd(_mm_set_pd(kC[i + 1], kS[i + 1]), vz));
+  };
+  const __m128d p = _mm_add_pd(_mm_add_pd(pair(0), _mm_mul_pd(vz2, pair(2))),
+                               _mm_mul_pd(vz4, _mm_add_pd(pair(4), _mm_mul_pd(vz2, pair(6)))));
+  ps = _mm_cvtsd_f64(p);
+  pc = _mm_cvtsd_f64(_mm_unpackhi_pd(p, p));
+#else
+  // Both polynomials in z, by pairs, so that their terms are computed side by side.
+  ps = (kS[0] + kS[1] * z) + z2 * (kS[2] + kS[3] * z) +
+       z4 * ((kS[4] + kS[5] * z) + z2 * (kS[6] + kS[7] * z));
+  pc = (kC[0] + kC[1] * z) + z2 * (kC[2] + kC[3] * z) +
+       z4 * ((kC[4] + kC[5] * z) + z2 * (kC[6] + kC[7] * z));
+#endif
   // sin(r + rLow) = sin r + rLow cos r, cos(r + rLow) = cos r - rLow sin r, to the last bit.
   const double s = r + (r * z * ps + rLow * (1.0 - 0.5 * z));
   const double hz = 0.5 * z;
   const double w = 1.0 - hz;
   const double c = w + (((1.0 - w) - hz) + (z2 * pc - r * rLow));
 
-  switch (static_cast<int>(k) & 3) {
-    case 0:
-      return {s, c};
-    case 1:
-      return {c, -s};
-    case 2:
-      return {-s, -c};
-    default:
-      return {-c, s};
-  }
+  // The quadrant without branches (the angles of moving objects come in no order a branch could
+  // learn): odd quadrants swap sine and cosine; the sine is negated in quadrants 2 and 3, the
+  // cosine in 1 and 2. Flipping the sign bit is exactly the negation.
+  const uint64_t q = static_cast<uint64_t>(static_cast<int64_t>(k));
+  const uint64_t swap = 0 - (q & 1);
+  const uint64_t sBits = std::bit_cast<uint64_t>(s), cBits = std::bit_cast<uint64_t>(c);
+  const uint64_t sinBits = ((sBits & ~swap) | (cBits & swap)) ^ ((q & 2) << 62);
+  const uint64_t cosBits = ((cBits & ~swap) | (sBits & swap)) ^ (((q + 1) & 2) << 62);
+  return {std::bit_cast<double>(sinBits), std::bit_cast<double>(cosBits)};
 }
 
 }  // namespace host::geom

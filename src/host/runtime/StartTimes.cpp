@@ -33,9 +33,11 @@ void write(const char* kind, std::string_view what, double seconds) {
 
 bool startTimesOn() { return sink().file != nullptr; }
 
-StartStep::StartStep(const char* kind, std::string_view what)
-    : mKind(kind), mStart(std::chrono::steady_clock::now()), mOn(startTimesOn()) {
-  if (mOn) mWhat = what;
+// Off, a step reads no clock and copies nothing.
+StartStep::StartStep(const char* kind, std::string_view what) : mKind(kind), mOn(startTimesOn()) {
+  if (!mOn) return;
+  mWhat = what;
+  mStart = std::chrono::steady_clock::now();
 }
 
 StartStep::~StartStep() {
