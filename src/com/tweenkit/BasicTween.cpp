@@ -7,6 +7,7 @@
 
 #include "com/tweenkit/OverwriteManager.h"
 #include "com/tweenkit/TweenRuntime.h"
+#include "com/tweenkit/core/BlockPool.h"
 #include "com/tweenkit/core/SimpleTimeline.h"
 #include "com/tweenkit/easing/Linear.h"
 #include "com/tweenkit/plugins/TweenPlugin.h"
@@ -83,6 +84,11 @@ const host::ClassInfo& BasicTween::staticClassInfo() {
   return info;
 }
 const host::ClassInfo& BasicTween::classInfo() const { return staticClassInfo(); }
+
+void* BasicTween::operator new(std::size_t size) { return core::pooledNew(size); }
+void BasicTween::operator delete(void* block, std::size_t size) noexcept {
+  core::pooledDelete(block, size);
+}
 
 BasicTween::BasicTween(const host::Value& target_, double duration,
                        const host::Ref<host::PlainObject>& vars_)
@@ -253,8 +259,16 @@ void BasicTween::init() {
   bool reorder = false;
   const bool targetIsTween = target.as<TweenCore>() != nullptr;
 
-  for (const std::string& p : vars->keys()) {
-    if (isReservedKey(p) && !(p == "timeScale" && targetIsTween)) continue;
+  const std::vector<std::string> keys = vars->keys();
+  const auto animated = [targetIsTween](const std::string& p) {
+    return !isReservedKey(p) || (p == "timeScale" && targetIsTween);
+  };
+  // The records are added at the head: made from one run of the pool, the
+  // list lies in memory in the order a render walks it.
+  const core::BlockPool::Run run(sizeof(PropTween),
+                                 std::count_if(keys.begin(), keys.end(), animated));
+  for (const std::string& p : keys) {
+    if (!animated(p)) continue;
     if (!vars->has(p)) continue;  // removed meanwhile (a path took it as its last point)
     const host::Value value = vars->get(p);
     if (auto it = rt.plugins.find(p); it != rt.plugins.end()) {
