@@ -243,6 +243,7 @@ void BasicTween::unlinkPropTween(PropTween* pt) {
   } else if (cachedPT1.get() == pt) {
     cachedPT1 = pt->nextNode;
   }
+  holdWhileWriting(keep);
 }
 
 void BasicTween::init() {
@@ -254,7 +255,7 @@ void BasicTween::init() {
     vars->set("proxiedEase", host::Value(_ease));
     _ease = host::Function(this, &BasicTween::easeProxy);
   }
-  cachedPT1 = nullptr;
+  dropPropTweens();
   propTweenLookup.clear();
   bool reorder = false;
   const bool targetIsTween = target.as<TweenCore>() != nullptr;
@@ -265,7 +266,7 @@ void BasicTween::init() {
   };
   // The records are added at the head: made from one run of the pool, the
   // list lies in memory in the order a render walks it.
-  const core::BlockPool::Run run(sizeof(PropTween),
+  const core::BlockPool::Run run(sizeof(PropTween), PropTween::kLineOffset,
                                  std::count_if(keys.begin(), keys.end(), animated));
   for (const std::string& p : keys) {
     if (!animated(p)) continue;
@@ -325,12 +326,34 @@ void BasicTween::init() {
   initted = true;
 }
 
-void BasicTween::writeRecords() const {
-  host::Ref<PropTween> pt = cachedPT1;
-  while (pt) {
+void BasicTween::writeRecords() {
+  // No record is let go of while the walk runs (see _heldWhileWriting): a record
+  // unlinked by a setter still leads on to the records that followed it.
+  struct Writing {
+    BasicTween& tween;
+    explicit Writing(BasicTween& t) : tween(t) { ++tween._writing; }
+    ~Writing() {
+      if (--tween._writing == 0 && tween._holding) {
+        const std::vector<host::Ref<PropTween>> held = std::move(tween._heldWhileWriting);
+        tween._heldWhileWriting.clear();
+        tween._holding = false;
+      }
+    }
+  } writing(*this);
+  for (PropTween* pt = cachedPT1.get(); pt; pt = pt->nextNode.get()) {
     pt->write(pt->start + ratio * pt->change);
-    pt = pt->nextNode;
   }
+}
+
+void BasicTween::dropPropTweens() {
+  holdWhileWriting(cachedPT1);
+  cachedPT1 = nullptr;
+}
+
+void BasicTween::holdWhileWriting(const host::Ref<PropTween>& pt) {
+  if (!_writing || !pt) return;
+  _heldWhileWriting.push_back(pt);
+  _holding = true;
 }
 
 bool BasicTween::placeRenderTime(double time, double end, double prevTime, bool& force,
@@ -396,7 +419,7 @@ void BasicTween::invalidate() {
   if (_notifyPluginsOfEnabled && cachedPT1 && rt.onPluginEvent) {
     rt.onPluginEvent("onDisable", *this);
   }
-  cachedPT1 = nullptr;
+  dropPropTweens();
   _overwrittenProps = nullptr;
   _hasUpdate = initted = active = _notifyPluginsOfEnabled = false;
   propTweenLookup.clear();

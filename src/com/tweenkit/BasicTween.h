@@ -100,6 +100,11 @@ class BasicTween : public core::TweenCore {
   // The Function easeRatio last looked at, and the built-in ease it is (null: none).
   const void* _easeSeen = nullptr;
   PlainEase _plainEase = nullptr;
+  // writeRecords() walks the records by plain pointer: while it runs (a setter may kill,
+  // re-initialise or invalidate this tween), records let go of are held here until it ends.
+  uint32_t _writing = 0;
+  bool _holding = false;  // _heldWhileWriting is not empty
+  std::vector<host::Ref<core::PropTween>> _heldWhileWriting;
 
  public:
   host::Value target;
@@ -147,9 +152,13 @@ class BasicTween : public core::TweenCore {
   // function it is, any other through its Function.
   double easeRatio(double t, double d);
   // Writes every record.
-  void writeRecords() const;
+  void writeRecords();
   // Unlinks a record from cachedPT1's list.
   void unlinkPropTween(core::PropTween* pt);
+  // Empties cachedPT1's list.
+  void dropPropTweens();
+  // Keeps `pt` until writeRecords() ends, when it runs.
+  void holdWhileWriting(const host::Ref<core::PropTween>& pt);
 };
 
 }  // namespace com::tweenkit

@@ -14,18 +14,21 @@ namespace com::tweenkit::core {
 
 class BlockPool {
  public:
-  // The pool for blocks of `size` bytes (one per size, made on first use).
-  static BlockPool& forSize(std::size_t size);
+  // The pool for objects of `size` bytes that start `lineOffset` bytes into
+  // a cache line (one per size and offset, made on first use). An offset
+  // lets the fields a walk reads share one line when what comes before them
+  // (an object header) is not read.
+  static BlockPool& forSize(std::size_t size, std::size_t lineOffset = 0);
   void* allocate();
-  void deallocate(void* block) noexcept;
+  void deallocate(void* object) noexcept;
 
-  // While a Run lives, the next `count` blocks of `size` bytes come from one
+  // While a Run lives, the next `count` objects of a pool come from one
   // stretch of memory, the last of it first: a list built by adding each new
   // object at its head then lies in memory in the order it is walked. Blocks
   // the run did not hand out are freed when it ends.
   class Run {
    public:
-    Run(std::size_t size, std::size_t count);
+    Run(std::size_t size, std::size_t lineOffset, std::size_t count);
     ~Run();
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
@@ -38,12 +41,15 @@ class BlockPool {
   BlockPool& operator=(const BlockPool&) = delete;
 
  private:
-  explicit BlockPool(std::size_t blockSize) : mBlockSize(blockSize) {}
+  BlockPool(std::size_t blockSize, std::size_t lineOffset)
+      : mBlockSize(blockSize), mOffset(lineOffset) {}
   struct FreeBlock {
     FreeBlock* next;
   };
   std::size_t mBlockSize;
+  std::size_t mOffset;
   void newChunk(std::size_t minBlocks);
+  void freeBlock(std::byte* block) noexcept;
   std::byte* mNext = nullptr;  // the next unused block of the newest chunk
   std::byte* mEnd = nullptr;
   FreeBlock* mFree = nullptr;      // freed blocks, the last freed first
@@ -54,7 +60,7 @@ class BlockPool {
 // Allocation through BlockPool for a class and its subclasses: add
 //   static void* operator new(std::size_t size) { return pooledNew(size); }
 //   static void operator delete(void* p, std::size_t size) { pooledDelete(p, size); }
-void* pooledNew(std::size_t size);
-void pooledDelete(void* block, std::size_t size) noexcept;
+void* pooledNew(std::size_t size, std::size_t lineOffset = 0);
+void pooledDelete(void* object, std::size_t size, std::size_t lineOffset = 0) noexcept;
 
 }  // namespace com::tweenkit::core

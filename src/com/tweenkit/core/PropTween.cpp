@@ -27,9 +27,9 @@ const host::ClassInfo& PropTween::staticClassInfo() {
 }
 const host::ClassInfo& PropTween::classInfo() const { return staticClassInfo(); }
 
-void* PropTween::operator new(std::size_t size) { return pooledNew(size); }
+void* PropTween::operator new(std::size_t size) { return pooledNew(size, kLineOffset); }
 void PropTween::operator delete(void* block, std::size_t size) noexcept {
-  pooledDelete(block, size);
+  pooledDelete(block, size, kLineOffset);
 }
 
 PropTween::PropTween(const host::Value& target_, std::string property_, double start_,

@@ -25,7 +25,10 @@ class PropTween : public host::Object {
   const host::ClassInfo& classInfo() const override;
 
   // Records come from a pool: those made one after the other (a tween's,
-  // when it starts) lie together in memory, as its render walks them.
+  // when it starts) lie together in memory, as its render walks them. Each
+  // starts half-way into a cache line, so that what a render reads (the
+  // fields after the object header) fills one line.
+  static constexpr std::size_t kLineOffset = (64 - sizeof(host::Object) % 64) % 64;
   static void* operator new(std::size_t size);
   static void operator delete(void* block, std::size_t size) noexcept;
 
@@ -53,7 +56,7 @@ class PropTween : public host::Object {
     host::Value mValue;
   };
 
-  // What a render reads comes first, in the record's first two cache lines.
+  // What a render reads comes first.
   double start;
   double change;
   host::Ref<PropTween> nextNode;
