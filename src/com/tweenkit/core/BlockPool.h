@@ -2,7 +2,8 @@
 // records), carved from large chunks: blocks made one after the other lie one
 // after the other in memory, so a walk over them reads memory in order
 // instead of jumping around the heap. A freed block is reused by the next
-// allocation of its size; chunks are kept for the rest of the run.
+// allocation of its size; chunks are kept for the rest of the run. Like the
+// rest of the library, pools are used from the script thread alone.
 //
 // Builds with the address sanitizer use the global heap instead, so that a
 // freed block used again is still reported.
