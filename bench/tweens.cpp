@@ -6,13 +6,21 @@
 // setters of each shape, called by name in C++) and the floor (the same ease
 // and writes in a plain loop over structs).
 //
-//   tweens [N]    default: 10000
+//   tweens [N] [frames]    defaults: 10000 and 200
 //
 // Output:
 //   tweens N=<n>: <ns> ns per tween per frame (median of <frames> frames), <allocs> allocations per
 //   frame
 //   setters N=<n>: <ns> ns per target per frame; tweens / setters = <ratio> (<p10>-<p90>)
 //   plain N=<n>: <ns> ns per target per frame; tweens / plain = <ratio> (<p10>-<p90>)
+//   memory N=<n>: tweens <b> bytes per tween, shapes <b> per shape, plain <b> per target
+//
+// Memory is what each workload's objects take: the heap in use after making
+// them minus before (allocator overhead included), not the process's peak.
+// A tween's share is the tween, its options map and its property records
+// (made at its first frame); the shapes are shared by the tweens and the
+// direct calls.
+#include <malloc.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -41,6 +49,12 @@ double timeOnce(F&& frame) {
   return std::chrono::duration<double, std::nano>(end - start).count();
 }
 
+// Heap bytes in use now.
+double heapInUse() {
+  const struct mallinfo2 info = mallinfo2();
+  return double(info.uordblks + info.hblkhd);
+}
+
 // Keeps the plain loop's stores: the pointer escapes where the compiler cannot see.
 void benchLeak(void* p) { asm volatile("" : : "g"(p) : "memory"); }
 
@@ -48,13 +62,17 @@ void benchLeak(void* p) { asm volatile("" : : "g"(p) : "memory"); }
 
 int main(int argc, char** argv) {
   const int n = argc > 1 ? std::atoi(argv[1]) : 10000;
-  constexpr int kFrames = 200;
+  const int kFrames = argc > 2 ? std::max(std::atoi(argv[2]), 10) : 200;
   using com::tweenkit::BasicTween;
 
   std::vector<host::Ref<host::display::Shape>> shapes;
   shapes.reserve(n);
+  double shapeBytes = 0, tweenBytes = 0;
   for (int i = 0; i < n; ++i) {
+    const double before = heapInUse();
     shapes.push_back(host::make<host::display::Shape>());
+    const double between = heapInUse();
+    shapeBytes += between - before;
     auto vars = host::make<host::PlainObject>();
     vars->set("x", 640.0);
     vars->set("y", 1136.0);
@@ -62,14 +80,19 @@ int main(int argc, char** argv) {
     vars->set("useFrames", true);
     vars->set("ease", com::tweenkit::easing::Linear::easeNoneFunction());
     BasicTween::to(shapes.back(), 1e9, vars);
+    tweenBytes += heapInUse() - between;
   }
+  const double beforeInit = heapInUse();
   BasicTween::updateAll();  // every tween initialises in its first frame
   BasicTween::updateAll();
+  tweenBytes += heapInUse() - beforeInit;
 
   struct Plain {
     double x, y, alpha;
   };
+  const double beforePlain = heapInUse();
   std::vector<Plain> plain(n, Plain{0, 0, 1});
+  const double plainBytes = heapInUse() - beforePlain;
   const double startFrame = BasicTween::rootFrame();
   using com::tweenkit::easing::Linear;
   std::vector<double> tweenNs, setterNs, plainNs;
@@ -116,6 +139,9 @@ int main(int argc, char** argv) {
               n, median(setterNs) / n, median(bySetters), p10(bySetters), p90(bySetters));
   std::printf("plain N=%d: %.2f ns per target per frame; tweens / plain = %.1f (%.1f-%.1f)\n", n,
               median(plainNs) / n, median(byPlain), p10(byPlain), p90(byPlain));
+  std::printf(
+      "memory N=%d: tweens %.0f bytes per tween, shapes %.0f per shape, plain %.0f per target\n", n,
+      tweenBytes / n, shapeBytes / n, plainBytes / n);
   com::tweenkit::resetForTests();
   return 0;
 }

@@ -99,6 +99,41 @@ TEST_F(BasicTweenTest, ArraysByIndexAndSealedObjectsWithOneSetterCallPerRender) 
   EXPECT_THROW(clock.step(), host::ReferenceError);
 }
 
+TEST_F(BasicTweenTest, ARecordGivenAnotherTargetWritesThatOne) {
+  // The writer is resolved when the record is made, and again for each new target: another
+  // object of the same class, one of another class, a dynamic object, an array, a number.
+  auto box = host::make<Box>();
+  auto other = host::make<Box>();
+  auto mirror = host::make<MirrorBox>();
+  auto plain = V({{"x", 0}});
+  auto tween = BasicTween::to(box, 1, V({{"x", 8}, {"ease", Linear::easeNoneFunction()}}));
+  clock.step();
+  ASSERT_TRUE(tween->cachedPT1);
+  com::tweenkit::core::PropTween& record = *tween->cachedPT1;
+  EXPECT_EQ(box->x(), 2);
+
+  record.target = host::Value(other);
+  clock.step();
+  EXPECT_EQ(box->x(), 2);
+  EXPECT_EQ(other->x(), 4);
+  record.target = host::Value(mirror);
+  clock.step();
+  EXPECT_EQ(mirror->x(), -6);  // through the mirroring setter
+  EXPECT_EQ(other->x(), 4);
+
+  auto list = host::Array::of({1, 2});
+  auto second = BasicTween::to(list, 1, V({{"1", 10}, {"ease", Linear::easeNoneFunction()}}));
+  clock.step();
+  second->cachedPT1->target = host::Value(plain);  // "1" is now a dynamic member's name
+  clock.step();
+  EXPECT_EQ(num(plain, "1"), 2 + 0.5 * 8);
+  EXPECT_EQ(list->at(1).toNumber(), 2 + 0.25 * 8);
+  second->cachedPT1->target = host::Value(3);  // not an object: nothing is written
+  clock.step();
+  EXPECT_EQ(num(plain, "1"), 2 + 0.5 * 8);
+  EXPECT_EQ(box->writes, 1);
+}
+
 TEST_F(BasicTweenTest, EachTargetsOwnSetterAndAnEaseChangedWhileRunning) {
   // One property name resolved for two classes: each tween writes through its target's setter.
   auto box = host::make<Box>();

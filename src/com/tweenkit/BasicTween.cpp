@@ -7,6 +7,7 @@
 
 #include "com/tweenkit/OverwriteManager.h"
 #include "com/tweenkit/TweenRuntime.h"
+#include "com/tweenkit/core/BlockPool.h"
 #include "com/tweenkit/core/SimpleTimeline.h"
 #include "com/tweenkit/easing/Linear.h"
 #include "com/tweenkit/plugins/TweenPlugin.h"
@@ -83,6 +84,11 @@ const host::ClassInfo& BasicTween::staticClassInfo() {
   return info;
 }
 const host::ClassInfo& BasicTween::classInfo() const { return staticClassInfo(); }
+
+void* BasicTween::operator new(std::size_t size) { return core::pooledNew(size); }
+void BasicTween::operator delete(void* block, std::size_t size) noexcept {
+  core::pooledDelete(block, size);
+}
 
 BasicTween::BasicTween(const host::Value& target_, double duration,
                        const host::Ref<host::PlainObject>& vars_)
@@ -237,6 +243,7 @@ void BasicTween::unlinkPropTween(PropTween* pt) {
   } else if (cachedPT1.get() == pt) {
     cachedPT1 = pt->nextNode;
   }
+  holdWhileWriting(keep);
 }
 
 void BasicTween::init() {
@@ -248,13 +255,21 @@ void BasicTween::init() {
     vars->set("proxiedEase", host::Value(_ease));
     _ease = host::Function(this, &BasicTween::easeProxy);
   }
-  cachedPT1 = nullptr;
+  dropPropTweens();
   propTweenLookup.clear();
   bool reorder = false;
   const bool targetIsTween = target.as<TweenCore>() != nullptr;
 
-  for (const std::string& p : vars->keys()) {
-    if (isReservedKey(p) && !(p == "timeScale" && targetIsTween)) continue;
+  const std::vector<std::string> keys = vars->keys();
+  const auto animated = [targetIsTween](const std::string& p) {
+    return !isReservedKey(p) || (p == "timeScale" && targetIsTween);
+  };
+  // The records are added at the head: made from one run of the pool, the
+  // list lies in memory in the order a render walks it.
+  const core::BlockPool::Run run(sizeof(PropTween), PropTween::kLineOffset,
+                                 std::count_if(keys.begin(), keys.end(), animated));
+  for (const std::string& p : keys) {
+    if (!animated(p)) continue;
     if (!vars->has(p)) continue;  // removed meanwhile (a path took it as its last point)
     const host::Value value = vars->get(p);
     if (auto it = rt.plugins.find(p); it != rt.plugins.end()) {
@@ -311,12 +326,34 @@ void BasicTween::init() {
   initted = true;
 }
 
-void BasicTween::writeRecords() const {
-  host::Ref<PropTween> pt = cachedPT1;
-  while (pt) {
+void BasicTween::writeRecords() {
+  // No record is let go of while the walk runs (see _heldWhileWriting): a record
+  // unlinked by a setter still leads on to the records that followed it.
+  struct Writing {
+    BasicTween& tween;
+    explicit Writing(BasicTween& t) : tween(t) { ++tween._writing; }
+    ~Writing() {
+      if (--tween._writing == 0 && tween._holding) {
+        const std::vector<host::Ref<PropTween>> held = std::move(tween._heldWhileWriting);
+        tween._heldWhileWriting.clear();
+        tween._holding = false;
+      }
+    }
+  } writing(*this);
+  for (PropTween* pt = cachedPT1.get(); pt; pt = pt->nextNode.get()) {
     pt->write(pt->start + ratio * pt->change);
-    pt = pt->nextNode;
   }
+}
+
+void BasicTween::dropPropTweens() {
+  holdWhileWriting(cachedPT1);
+  cachedPT1 = nullptr;
+}
+
+void BasicTween::holdWhileWriting(const host::Ref<PropTween>& pt) {
+  if (!_writing || !pt) return;
+  _heldWhileWriting.push_back(pt);
+  _holding = true;
 }
 
 bool BasicTween::placeRenderTime(double time, double end, double prevTime, bool& force,
@@ -382,7 +419,7 @@ void BasicTween::invalidate() {
   if (_notifyPluginsOfEnabled && cachedPT1 && rt.onPluginEvent) {
     rt.onPluginEvent("onDisable", *this);
   }
-  cachedPT1 = nullptr;
+  dropPropTweens();
   _overwrittenProps = nullptr;
   _hasUpdate = initted = active = _notifyPluginsOfEnabled = false;
   propTweenLookup.clear();

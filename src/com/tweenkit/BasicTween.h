@@ -12,6 +12,7 @@
 // other value is converted to a number and used as a change).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,6 +23,10 @@
 #include "com/tweenkit/core/PropTween.h"
 #include "com/tweenkit/core/TweenCore.h"
 #include "host/core/Function.h"
+
+namespace host {
+class Array;
+}
 
 namespace com::tweenkit {
 
@@ -35,6 +40,11 @@ class BasicTween : public core::TweenCore {
 
   static const host::ClassInfo& staticClassInfo();
   const host::ClassInfo& classInfo() const override;
+
+  // Tweens come from a pool: those made one after the other lie together in
+  // memory, as their timeline walks them.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
 
   BasicTween(const host::Value& target, double duration, const host::Ref<host::PlainObject>& vars);
   ~BasicTween() override;
@@ -80,12 +90,26 @@ class BasicTween : public core::TweenCore {
   // easeOut as a Function, the same each time: the runtime's first default ease.
   static const host::Function& easeOutFunction();
 
-  host::Value target;
-  // The records by property (or plugin overwrite) name, in insertion order.
-  std::vector<std::pair<std::string, host::Ref<core::PropTween>>> propTweenLookup;
+  // What a render reads comes first (see TweenCore).
   double ratio = host::kNaN;
   host::Ref<core::PropTween> cachedPT1;
   host::Function _ease;
+
+ private:
+  using PlainEase = double (*)(double, double, double, double);
+  // The Function easeRatio last looked at, and the built-in ease it is (null: none).
+  const void* _easeSeen = nullptr;
+  PlainEase _plainEase = nullptr;
+  // writeRecords() walks the records by plain pointer: while it runs (a setter may kill,
+  // re-initialise or invalidate this tween), records let go of are held here until it ends.
+  uint32_t _writing = 0;
+  bool _holding = false;  // _heldWhileWriting is not empty
+  std::vector<host::Ref<core::PropTween>> _heldWhileWriting;
+
+ public:
+  host::Value target;
+  // The records by property (or plugin overwrite) name, in insertion order.
+  std::vector<std::pair<std::string, host::Ref<core::PropTween>>> propTweenLookup;
   uint32_t _overwrite = 0;
   host::Ref<host::PlainObject> _overwrittenProps;
   bool _hasPlugins = false;
@@ -128,15 +152,13 @@ class BasicTween : public core::TweenCore {
   // function it is, any other through its Function.
   double easeRatio(double t, double d);
   // Writes every record.
-  void writeRecords() const;
+  void writeRecords();
   // Unlinks a record from cachedPT1's list.
   void unlinkPropTween(core::PropTween* pt);
-
- private:
-  using PlainEase = double (*)(double, double, double, double);
-  // The Function easeRatio last looked at, and the built-in ease it is (null: none).
-  const void* _easeSeen = nullptr;
-  PlainEase _plainEase = nullptr;
+  // Empties cachedPT1's list.
+  void dropPropTweens();
+  // Keeps `pt` until writeRecords() ends, when it runs.
+  void holdWhileWriting(const host::Ref<core::PropTween>& pt);
 };
 
 }  // namespace com::tweenkit

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "com/tweenkit/core/BlockPool.h"
 #include "host/core/Array.h"
 #include "host/core/ClassInfo.h"
 
@@ -26,29 +27,26 @@ const host::ClassInfo& PropTween::staticClassInfo() {
 }
 const host::ClassInfo& PropTween::classInfo() const { return staticClassInfo(); }
 
+void* PropTween::operator new(std::size_t size) { return pooledNew(size, kLineOffset); }
+void PropTween::operator delete(void* block, std::size_t size) noexcept {
+  pooledDelete(block, size, kLineOffset);
+}
+
 PropTween::PropTween(const host::Value& target_, std::string property_, double start_,
                      double change_, std::string name_, bool isPlugin_,
                      const host::Ref<PropTween>& nextNode_, int32_t priority_)
-    : target(target_),
-      property(std::move(property_)),
-      start(start_),
+    : start(start_),
       change(change_),
-      name(std::move(name_)),
       priority(priority_),
-      isPlugin(isPlugin_) {
+      isPlugin(isPlugin_),
+      target(*this, target_),
+      property(std::move(property_)),
+      name(std::move(name_)) {
   if (nextNode_) {
     nextNode_->prevNode = this;
     nextNode = nextNode_;
   }
-  mObject = target.objectPointer();
-  if (!mObject) return;
-  uint32_t index = 0;
-  if (auto* array = dynamic_cast<host::Array*>(mObject); array && arrayIndex(property, index)) {
-    mArray = array;
-    mIndex = index;
-    return;
-  }
-  mProperty = mObject->classInfo().findProperty(property);
+  resolveWriter();
 }
 
 PropTween::~PropTween() {
@@ -57,28 +55,60 @@ PropTween::~PropTween() {
   while (next && next->refCount() == 1) next = std::move(next->nextNode);
 }
 
+PropTween::Target& PropTween::Target::operator=(const host::Value& v) {
+  mValue = v;
+  mRecord.mWeak = false;
+  mRecord.mWeakObject = host::Weak<host::Object>();
+  mRecord.resolveWriter();
+  return *this;
+}
+
+void PropTween::resolveWriter() {
+  mObject = target.objectPointer();
+  mProperty = nullptr;
+  mIndex = 0;
+  mWriter = Writer::None;
+  if (!mObject) return;
+  if (dynamic_cast<host::Array*>(mObject) && arrayIndex(property, mIndex)) {
+    mWriter = Writer::Index;
+    return;
+  }
+  mProperty = mObject->classInfo().findProperty(property);
+  if (!mProperty) {
+    mWriter = Writer::ByName;
+  } else if (mProperty->setNumber) {
+    mWriter = Writer::Number;
+  } else if (mProperty->set) {
+    mWriter = Writer::Value;
+  } else {
+    mWriter = Writer::ReadOnly;
+  }
+}
+
 void PropTween::holdTargetWeakly() {
   mWeakObject = host::Weak<host::Object>(mObject);
   mWeak = true;
-  target = host::Value();
+  target.mValue = host::Value();  // reads undefined; the writer stays the object's
 }
 
-void PropTween::write(double value) const {
+void PropTween::writeOther(double value) const {
   if (mWeak && mWeakObject.expired()) return;
-  if (mProperty) {
-    if (mProperty->setNumber) {
+  switch (mWriter) {
+    case Writer::None:
+      return;
+    case Writer::Number:
       mProperty->setNumber(*mObject, value);
       return;
-    }
-    if (!mProperty->set) {
-      mObject->setProperty(property, host::Value(value));  // the read-only error
+    case Writer::Value:
+      mProperty->set(*mObject, host::Value(value));
       return;
-    }
-    mProperty->set(*mObject, host::Value(value));
-  } else if (mArray) {
-    mArray->setAt(mIndex, host::Value(value));
-  } else if (mObject) {
-    mObject->setProperty(property, host::Value(value));
+    case Writer::ReadOnly:
+    case Writer::ByName:
+      mObject->setProperty(property, host::Value(value));  // the read-only error, or a member
+      return;
+    case Writer::Index:
+      static_cast<host::Array*>(mObject)->setAt(mIndex, host::Value(value));
+      return;
   }
 }
 

@@ -65,27 +65,29 @@ class TweenCore : public host::Object {
   // The parent timeline; null for the roots (and once a parent is gone).
   SimpleTimeline* timelinePointer() const;
 
-  double _delay = 0;
-  bool _hasUpdate = false;
-  double _rawPrevTime = -1;
-  double _pauseTime = host::kNaN;
-  host::Ref<host::PlainObject> vars;
-  bool active = false;
-  bool gc = false;
-  bool initted = false;
-  host::Weak<SimpleTimeline> timeline;
+  // What a render walk reads and writes comes first, next to the object's
+  // header, so that stepping a tween touches as few cache lines as it can.
+  host::Ref<TweenCore> nextNode;
   double cachedStartTime = host::kNaN;
+  double cachedTimeScale = 1;
   double cachedTime = 0;
   double cachedTotalTime = 0;
   double cachedDuration = host::kNaN;
   double cachedTotalDuration = host::kNaN;
-  double cachedTimeScale = 1;
+  double _rawPrevTime = -1;
+  bool active = false;
+  bool gc = false;
+  bool initted = false;
+  bool _hasUpdate = false;
   bool cachedReversed = false;
-  host::Ref<TweenCore> nextNode;
-  TweenCore* prevNode = nullptr;  // valid while linked: the previous sibling holds this one
-  bool cachedOrphan = false;
-  bool cacheIsDirty = false;
   bool cachedPaused = false;
+  bool cacheIsDirty = false;
+  bool cachedOrphan = false;
+  TweenCore* prevNode = nullptr;  // valid while linked: the previous sibling holds this one
+  double _delay = 0;
+  double _pauseTime = host::kNaN;
+  host::Ref<host::PlainObject> vars;
+  host::Weak<SimpleTimeline> timeline;
   host::Value data;
 
   // internal:
