@@ -1,7 +1,7 @@
 # Every header under src/ compiles on its own: one translation unit per header that includes
-# it and nothing else, built with the default preset. The libraries' precompiled headers would
-# hide a missing project include, so only the standard headers (HK_PCH_STD) are precompiled
-# here, which keeps the check at a fraction of a second per header.
+# it and nothing else, built with the default preset. Nothing is precompiled here: a
+# precompiled header would hide a missing include, and loading one costs more than most headers
+# take to compile (2.2 s against 0.1 s for a small one; about a quarter of the whole check).
 file(GLOB_RECURSE hk_headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src
   ${CMAKE_SOURCE_DIR}/src/*.h)
 set(hk_header_units)
@@ -14,4 +14,3 @@ add_library(header_check OBJECT ${hk_header_units})
 set_target_properties(header_check PROPERTIES UNITY_BUILD OFF)
 target_link_libraries(header_check PRIVATE game)
 target_compile_options(header_check PRIVATE -O0 -g0)
-target_precompile_headers(header_check PRIVATE ${HK_PCH_STD})

@@ -64,7 +64,7 @@ void Loader::loadBytes(const Ref<utils::ByteArray>& bytes, const Ref<system::Loa
     return;
   }
   auto task = std::make_shared<std::packaged_task<DecodedImage()>>(
-      [copy = std::move(copy)] { return decodeImage(copy, kLimits); });
+      [copy = std::move(copy)] { return decodeImageUnkept(copy, kLimits); });
   auto decoded = std::make_shared<std::future<DecodedImage>>(task->get_future());
   try {
     std::thread([task] { (*task)(); }).detach();

@@ -221,11 +221,23 @@ DecodedImage decodeImageOnce(std::span<const std::uint8_t> bytes, const ImageLim
 
 }  // namespace
 
+namespace {
+
+std::string decodeStepName(std::span<const std::uint8_t> bytes) {
+  return runtime::startTimesOn() ? std::to_string(bytes.size()) + " bytes" : "";
+}
+
+}  // namespace
+
+DecodedImage decodeImageUnkept(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
+  const runtime::StartStep step("decode", decodeStepName(bytes));
+  return decodeImageOnce(bytes, limits);
+}
+
 DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits) {
-  const runtime::StartStep step(
-      "decode", runtime::startTimesOn() ? std::to_string(bytes.size()) + " bytes" : "");
+  if (!utils::decodeMemoOn()) return decodeImageUnkept(bytes, limits);
+  const runtime::StartStep step("decode", decodeStepName(bytes));
   static utils::DecodeMemo<DecodedImage> memo;
-  if (!utils::decodeMemoOn()) return decodeImageOnce(bytes, limits);
   // The time budget belongs to the settings: a decode that ran out of it fails.
   const std::string settings = std::to_string(limits.maxSide) + "/" +
                                std::to_string(limits.maxPixels) + "/" +

@@ -44,6 +44,10 @@ enum class ImageFormat { Unknown, Png, Jpeg, Gif };
 ImageFormat sniffImageFormat(std::span<const std::uint8_t> bytes);
 
 DecodedImage decodeImage(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
+// The same decode, never looking at or adding to the results a process keeps (see
+// host/utils/DecodeMemo.h): what a worker thread calls, as the kept results belong to the run
+// loop's thread and are gone once the process ends, while a worker may still be decoding.
+DecodedImage decodeImageUnkept(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 DecodedImage decodePng(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 DecodedImage decodeJpeg(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
 DecodedImage decodeGif(std::span<const std::uint8_t> bytes, const ImageLimits& limits = {});
