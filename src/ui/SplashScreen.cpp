@@ -1,7 +1,5 @@
 #include "ui/SplashScreen.h"
 
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +12,7 @@
 #include "host/display/LoaderDecoding.h"
 #include "host/display/Sprite.h"
 #include "host/filesystem/ApplicationFolder.h"
+#include "host/filesystem/WholeFile.h"
 #include "host/text/TextField.h"
 #include "host/text/TextFormat.h"
 
@@ -31,8 +30,7 @@ std::vector<uint8_t> readSplashFile(const std::string& file) {
   std::optional<std::filesystem::path> path =
       host::filesystem::ApplicationFolder::resolve(std::string(kFolder) + file);
   if (!path) return {};
-  std::ifstream in(*path, std::ios::binary);
-  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+  return host::filesystem::readWholeFile(*path).value_or(std::vector<uint8_t>{});
 }
 
 // A picture of the splash folder, or null (traced) when it is missing or does not decode: the

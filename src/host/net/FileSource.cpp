@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 
 #include "host/events/ErrorEvent.h"
 #include "host/filesystem/ApplicationFolder.h"
+#include "host/filesystem/WholeFile.h"
 #include "host/runtime/StartTimes.h"
 
 namespace host::net {
@@ -23,21 +23,10 @@ FileSource FileSource::read(std::string_view url) {
         kSecurityErrorId);
     return source;
   }
-  std::error_code error;
-  std::ifstream in;
-  if (std::filesystem::is_regular_file(*path, error)) in.open(*path, std::ios::binary);
-  if (in.is_open()) {
-    // Read in blocks, not byte by byte: the art of a screen is megabytes.
-    const std::uintmax_t size = std::filesystem::file_size(*path, error);
-    if (!error && size < (std::uintmax_t{1} << 31)) source.bytes.reserve(size_t(size));
-    char block[1 << 16];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-      source.bytes.insert(source.bytes.end(), reinterpret_cast<const uint8_t*>(block),
-                          reinterpret_cast<const uint8_t*>(block) + in.gcount());
-    if (!in.bad()) {
-      source.outcome = Outcome::Read;
-      return source;
-    }
+  if (std::optional<std::vector<uint8_t>> bytes = filesystem::readWholeFile(*path)) {
+    source.bytes = std::move(*bytes);
+    source.outcome = Outcome::Read;
+    return source;
   }
   source.outcome = Outcome::Unreadable;
   source.bytes.clear();

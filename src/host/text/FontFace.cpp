@@ -1,4 +1,5 @@
 #include "host/text/FontFace.h"
+#include "host/filesystem/WholeFile.h"
 #include "host/runtime/StartTimes.h"
 
 #include <ft2build.h>
@@ -8,8 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <tuple>
 
 namespace host::text {
@@ -65,11 +64,9 @@ FontFace* FontFace::embedded() {
 }
 
 std::unique_ptr<FontFace> FontFace::load(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return nullptr;
-  std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)),
-                                  std::istreambuf_iterator<char>());
-  if (data.empty()) return nullptr;
+  std::optional<std::vector<unsigned char>> read = filesystem::readWholeFile(file);
+  if (!read || read->empty()) return nullptr;
+  std::vector<unsigned char> data = std::move(*read);
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return nullptr;
   FT_Face face = nullptr;
