@@ -9,6 +9,10 @@
 namespace host::gpu {
 namespace {
 
+// Bytes of pixels a texture upload converts and hands over at a time: a band that stays in the
+// cache between its conversion and the driver's copy.
+constexpr int kUploadBandBytes = 256 * 1024;
+
 GLenum glFactor(BlendFactor f) {
   switch (f) {
     case BlendFactor::Zero:
@@ -426,6 +430,27 @@ void GlDevice::uploadTextureCorner(DeviceId id, int levelWidth, int levelHeight,
   allocate(t);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, std::min(width, levelWidth),
                   std::min(height, levelHeight), GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  noteUploaded(t, 0, "uploadFromBitmapData");
+}
+
+void GlDevice::uploadTextureRows(DeviceId id, int level, int levelWidth, int levelHeight, int width,
+                                 int height, const RowFiller& fill) {
+  activate();
+  Texture& t = find(textures_, id, "texture");
+  const bool whole = width == levelWidth && height == levelHeight;
+  // Mip levels, and a corner over storage that holds old pixels, go the way of one buffer.
+  if (level != 0 || (t.allocated && !whole) || width > levelWidth || height > levelHeight)
+    return GpuDevice::uploadTextureRows(id, level, levelWidth, levelHeight, width, height, fill);
+  // Fresh storage reads clear; the block goes in a band of rows at a time, through a buffer
+  // that stays in the cache, instead of a copy of the whole picture the driver copies again.
+  allocate(t);
+  const int bandRows = std::max(1, kUploadBandBytes / std::max(1, width * 4));
+  std::vector<uint8_t> band(size_t(width) * size_t(std::min(bandRows, height)) * 4);
+  for (int y = 0; y < height; y += bandRows) {
+    const int rows = std::min(bandRows, height - y);
+    fill(y, rows, band.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, rows, GL_RGBA, GL_UNSIGNED_BYTE, band.data());
+  }
   noteUploaded(t, 0, "uploadFromBitmapData");
 }
 

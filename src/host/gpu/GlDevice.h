@@ -61,6 +61,8 @@ class GlDevice final : public GpuDevice {
                      std::span<const uint8_t> rgba) override;
   void uploadTextureCorner(DeviceId texture, int levelWidth, int levelHeight, int width, int height,
                            std::span<const uint8_t> rgba) override;
+  void uploadTextureRows(DeviceId texture, int level, int levelWidth, int levelHeight, int width,
+                         int height, const RowFiller& fill) override;
   void setTextureAt(int sampler, DeviceId texture) override;
 
   void drawTriangles(DeviceId indexBuffer, int firstIndex, int numTriangles) override;

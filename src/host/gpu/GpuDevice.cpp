@@ -15,4 +15,14 @@ void GpuDevice::uploadTextureCorner(DeviceId texture, int levelWidth, int levelH
   uploadTexture(texture, 0, levelWidth, levelHeight, level);
 }
 
+void GpuDevice::uploadTextureRows(DeviceId texture, int level, int levelWidth, int levelHeight,
+                                  int width, int height, const RowFiller& fill) {
+  std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4);
+  fill(0, height, rgba.data());
+  if (width == levelWidth && height == levelHeight)
+    uploadTexture(texture, level, width, height, rgba);
+  else
+    uploadTextureCorner(texture, levelWidth, levelHeight, width, height, rgba);
+}
+
 }  // namespace host::gpu

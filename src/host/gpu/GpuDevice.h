@@ -106,6 +106,15 @@ class GpuDevice {
   // uploads the whole level; a device that can clear the rest itself spares the padding.
   virtual void uploadTextureCorner(DeviceId texture, int levelWidth, int levelHeight, int width,
                                    int height, std::span<const uint8_t> rgba);
+  // Writes `rows` rows of premultiplied RGBA8 pixels from row `firstRow` on, `width` pixels
+  // each, tightly packed, to `out`.
+  using RowFiller = std::function<void(int firstRow, int rows, uint8_t* out)>;
+  // A level filled by `fill` with a `width` × `height` block in its top-left corner: the whole
+  // level (uploadTexture) when the block covers it, else level 0 as uploadTextureCorner does.
+  // This default fills one buffer of the block and makes that call; a device that can write
+  // rows of a level spares the buffer and fills a few rows at a time.
+  virtual void uploadTextureRows(DeviceId texture, int level, int levelWidth, int levelHeight,
+                                 int width, int height, const RowFiller& fill);
   virtual void setTextureAt(int sampler, DeviceId texture) = 0;  // 0: none
 
   virtual void drawTriangles(DeviceId indexBuffer, int firstIndex, int numTriangles) = 0;

@@ -52,39 +52,34 @@ void TextureBase::upload(const display::BitmapData& source, int level, int w, in
   const std::span<const uint32_t> argb = source.pixels();
   const size_t stride = size_t(source.width());
   const int fromWidth = std::min(w, source.width()), fromHeight = std::min(h, source.height());
-  // Every byte is written below, so the buffer is not cleared first.
-  const size_t size = size_t(fromWidth) * size_t(fromHeight) * 4;
-  const std::unique_ptr<uint8_t[]> rgba(new uint8_t[size]);
-  uint8_t* out = rgba.get();
   const auto scaled = [](uint32_t channel, uint32_t a) {
     const uint32_t t = channel * a + 127;
     return uint8_t((t + 1 + (t >> 8)) >> 8);
   };
-  for (int y = 0; y < fromHeight; ++y) {
-    const uint32_t* row = argb.data() + size_t(y) * stride;
-    for (int x = 0; x < fromWidth; ++x, out += 4) {
-      const uint32_t p = row[x];
-      const uint32_t a = p >> 24;
-      if (a == 0xFF) {
-        out[0] = uint8_t(p >> 16);
-        out[1] = uint8_t(p >> 8);
-        out[2] = uint8_t(p);
-        out[3] = 0xFF;
-      } else if (a == 0) {
-        out[0] = out[1] = out[2] = out[3] = 0;
-      } else {
-        out[0] = scaled(p >> 16 & 0xFF, a);
-        out[1] = scaled(p >> 8 & 0xFF, a);
-        out[2] = scaled(p & 0xFF, a);
-        out[3] = uint8_t(a);
+  // The device asks for the rows it takes and every byte of them is written here.
+  const auto fill = [&](int firstRow, int rows, uint8_t* out) {
+    for (int y = firstRow; y < firstRow + rows; ++y) {
+      const uint32_t* row = argb.data() + size_t(y) * stride;
+      for (int x = 0; x < fromWidth; ++x, out += 4) {
+        const uint32_t p = row[x];
+        const uint32_t a = p >> 24;
+        if (a == 0xFF) {
+          out[0] = uint8_t(p >> 16);
+          out[1] = uint8_t(p >> 8);
+          out[2] = uint8_t(p);
+          out[3] = 0xFF;
+        } else if (a == 0) {
+          out[0] = out[1] = out[2] = out[3] = 0;
+        } else {
+          out[0] = scaled(p >> 16 & 0xFF, a);
+          out[1] = scaled(p >> 8 & 0xFF, a);
+          out[2] = scaled(p & 0xFF, a);
+          out[3] = uint8_t(a);
+        }
       }
     }
-  }
-  GpuDevice& device = resource_.device();
-  if (fromWidth == w && fromHeight == h)
-    device.uploadTexture(resource_.id(), level, w, h, {rgba.get(), size});
-  else
-    device.uploadTextureCorner(resource_.id(), w, h, fromWidth, fromHeight, {rgba.get(), size});
+  };
+  resource_.device().uploadTextureRows(resource_.id(), level, w, h, fromWidth, fromHeight, fill);
 }
 
 }  // namespace host::gpu::textures
