@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,6 +186,10 @@ int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& 
 int runApp(int argc, const char* const* argv, const AppContent& content, std::ostream& out,
            std::ostream& err, const OptionsCheck& check) {
   startMark("main", "");
+  // Large blocks (decoded pictures, upload buffers, sound samples) go back to the system when
+  // freed. Left to itself the allocator raises this threshold to the largest block freed so
+  // far, and the megabytes of each decoded atlas then stay resident in its heaps after upload.
+  mallopt(M_MMAP_THRESHOLD, 1 << 20);
   const ParsedOptions parsed = parseAppOptions(argc, argv);
   if (parsed.options.help) {
     out << usageText();
