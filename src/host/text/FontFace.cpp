@@ -2,7 +2,11 @@
 #include "host/filesystem/WholeFile.h"
 #include "host/runtime/StartTimes.h"
 
+#include <fcntl.h>
 #include <ft2build.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include FT_FREETYPE_H
 #include <hb-ft.h>
 #include <hb.h>
@@ -63,22 +67,50 @@ FontFace* FontFace::embedded() {
   return h.face.get();
 }
 
-std::unique_ptr<FontFace> FontFace::load(const std::string& file) {
+namespace {
+
+// The file's bytes, mapped read-only; read whole where it cannot be mapped. Null when neither.
+std::shared_ptr<const unsigned char> openFontFile(const std::string& file, size_t& size) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd >= 0) {
+    struct stat info {};
+    void* mapped = MAP_FAILED;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+      mapped = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (mapped != MAP_FAILED) {
+      size = size_t(info.st_size);
+      return std::shared_ptr<const unsigned char>(
+          static_cast<const unsigned char*>(mapped),
+          [size](const unsigned char* p) { ::munmap(const_cast<unsigned char*>(p), size); });
+    }
+  }
   std::optional<std::vector<unsigned char>> read = filesystem::readWholeFile(file);
   if (!read || read->empty()) return nullptr;
-  std::vector<unsigned char> data = std::move(*read);
+  size = read->size();
+  auto kept = std::make_shared<std::vector<unsigned char>>(std::move(*read));
+  return std::shared_ptr<const unsigned char>(kept, kept->data());
+}
+
+}  // namespace
+
+std::unique_ptr<FontFace> FontFace::load(const std::string& file) {
+  size_t size = 0;
+  std::shared_ptr<const unsigned char> data = openFontFile(file, size);
+  if (!data) return nullptr;
   FT_Library library = nullptr;
   if (FT_Init_FreeType(&library) != 0) return nullptr;
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(library, data.data(), static_cast<FT_Long>(data.size()), 0, &face) != 0) {
+  if (FT_New_Memory_Face(library, data.get(), static_cast<FT_Long>(size), 0, &face) != 0) {
     FT_Done_FreeType(library);
     return nullptr;
   }
-  return std::unique_ptr<FontFace>(new FontFace(library, std::move(data), face));
+  return std::unique_ptr<FontFace>(new FontFace(library, std::move(data), size, face));
 }
 
-FontFace::FontFace(void* library, std::vector<unsigned char> data, void* face)
-    : mLibrary(library), mData(std::move(data)), mFace(face) {}
+FontFace::FontFace(void* library, std::shared_ptr<const unsigned char> data, size_t size,
+                   void* face)
+    : mLibrary(library), mData(std::move(data)), mDataSize(size), mFace(face) {}
 
 FontFace::~FontFace() {
   mSized.clear();
@@ -98,8 +130,8 @@ FontFace::Sized* FontFace::sized(double size) {
   if (auto found = mSized.find(key); found != mSized.end()) return found->second.get();
   if (mSized.size() >= kMaxSizes) mSized.clear();
   FT_Face face = nullptr;
-  if (FT_New_Memory_Face(static_cast<FT_Library>(mLibrary), mData.data(),
-                         static_cast<FT_Long>(mData.size()), 0, &face) != 0)
+  if (FT_New_Memory_Face(static_cast<FT_Library>(mLibrary), mData.get(),
+                         static_cast<FT_Long>(mDataSize), 0, &face) != 0)
     return nullptr;
   if (FT_Set_Char_Size(face, 0, key, 72, 72) != 0) {
     FT_Done_Face(face);

@@ -57,13 +57,16 @@ class FontFace {
 
  private:
   struct Sized;
-  FontFace(void* library, std::vector<unsigned char> data, void* face);
+  FontFace(void* library, std::shared_ptr<const unsigned char> data, size_t size, void* face);
   bool setSize(double size);
   Sized* sized(double size);
 
-  void* mLibrary;                    // FT_Library
-  std::vector<unsigned char> mData;  // the font file, read by every face made from it
-  void* mFace;                       // FT_Face for drawing and unshaped measures
+  void* mLibrary;  // FT_Library
+  // The font file, read by every face made from it: mapped from the file, so that only the
+  // parts the text uses are read in and held.
+  std::shared_ptr<const unsigned char> mData;
+  size_t mDataSize;
+  void* mFace;  // FT_Face for drawing and unshaped measures
   double mSize = 0;
   // Shaping per size, keyed by the size in 1/64 pixel.
   std::map<long, std::unique_ptr<Sized>> mSized;
