@@ -15,11 +15,16 @@
 //
 //   battle [FRAMES]      frames of play measured after the first wave shows (default 3000)
 //   BATTLE_ONLY=gpu or BATTLE_ONLY=cpu plays one of the two alone.
+//   BATTLE_CAUSES=1      also names what allocates in warm frames: the call stack of each
+//                        allocation is kept and grouped by the first function above the allocator
+//                        and the standard library, for the quiet frames and the others apart.
+//                        Keeping the stacks costs time, so that run's frame times read high.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -125,8 +130,15 @@ void collect(engine::display::DisplayObject* object,
       collect(container->getChildAt(i).get(), into);
 }
 
+// The call stacks of the allocations of warm frames, when they are kept.
+struct Causes {
+  std::vector<bench::AllocationTrace> quiet, making;
+  size_t dropped = 0;
+};
+
 struct BattleRun {
   FrameRecord play, paused;
+  Causes causes;
   size_t enemiesLeft = 0;
   bool ended = false;
 };
@@ -144,7 +156,8 @@ GameSingle_a* battle() {
 
 // Plays the level once with devices from `gpu`; `drawn` when they draw (the frame then waits for
 // the rasterizer).
-BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool drawn, int frames) {
+BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool drawn, int frames,
+                     bool keepCauses) {
   host::gpu::setGpuDriver(gpu);
   auto driver = std::make_unique<host::runtime::Headless>();
   const std::filesystem::path data =
@@ -196,7 +209,12 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
   // The scene's display objects after the last frame, taken outside the measured time.
   std::set<const engine::display::DisplayObject*> before, after;
   collect(scene, before);
-  const auto timed = [&driver, &game, drawn, cpuClock, &before, &after, scene](FrameRecord& into) {
+  const auto timed = [&driver, &game, drawn, cpuClock, &before, &after, scene](FrameRecord& into,
+                                                                               Causes* causes) {
+    if (causes) {
+      bench::clearTraces();
+      bench::startTracing();
+    }
     const uint64_t allocationsBefore = bench::heapAllocations();
     const double cpuBefore = clockMs(cpuClock), wallBefore = wallMs();
     driver->runFrame();
@@ -206,12 +224,19 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
     into.wall.push_back(wallMs() - wallBefore);
     into.cpu.push_back(clockMs(cpuClock) - cpuBefore);
     into.allocations.push_back(double(bench::heapAllocations() - allocationsBefore));
+    if (causes) bench::stopTracing();
     after.clear();
     collect(scene, after);
     bool created = false;
     for (const auto* object : after) created = created || !before.count(object);
     into.created.push_back(created);
     before.swap(after);
+    if (causes) {
+      const auto traces = bench::tracedAllocations();
+      auto& kept = created ? causes->making : causes->quiet;
+      kept.insert(kept.end(), traces.begin(), traces.end());
+      causes->dropped += bench::droppedTraces();
+    }
   };
   uint32_t bulletId = 1;
   for (int frame = 0; frame < frames && !panels->ended; ++frame) {
@@ -230,10 +255,10 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
       const double x = 40 + ((frame / 90) * 3 % 8) * 80;
       scene->skillMgr()->addUserSkill(x, 320 + (frame / 90) % 4 * 40, user.getSkillVoByType(type));
     }
-    timed(result.play);
+    timed(result.play, keepCauses && size_t(frame) >= kWarmUp ? &result.causes : nullptr);
   }
   scene->setIsPlaying(false);
-  for (int frame = 0; frame < std::min<int>(frames, 600); ++frame) timed(result.paused);
+  for (int frame = 0; frame < std::min<int>(frames, 600); ++frame) timed(result.paused, nullptr);
   result.enemiesLeft = scene->enemyList().size();
   result.ended = panels->ended;
 
@@ -250,6 +275,41 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
   host::gpu::setGpuDriver(nullptr);
   std::filesystem::remove_all(data);
   return result;
+}
+
+// The allocations grouped by the first function above the allocator and the standard library,
+// most frequent first, each with its most frequent callers.
+void reportCauses(const char* which, const std::vector<bench::AllocationTrace>& traces) {
+  struct Group {
+    size_t count = 0;
+    std::map<std::string, size_t> callers;
+  };
+  std::map<std::string, Group> groups;
+  for (const auto& trace : traces) {
+    const std::vector<std::string> names = bench::callersOf(trace);
+    Group& group = groups[names.empty() ? std::string("?") : names[0]];
+    ++group.count;
+    std::string via;
+    for (size_t i = 1; i < std::min<size_t>(names.size(), 3); ++i) via += " < " + names[i];
+    ++group.callers[via];
+  }
+  std::vector<std::pair<size_t, const std::string*>> order;
+  for (const auto& [name, group] : groups) order.emplace_back(group.count, &name);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::printf("  causes of the %zu allocations in warm frames %s:\n", traces.size(), which);
+  constexpr size_t kGroups = 15, kCallers = 3;
+  for (size_t i = 0; i < std::min(order.size(), kGroups); ++i) {
+    const Group& group = groups[*order[i].second];
+    std::printf("    %6zu  %.160s\n", group.count, order[i].second->c_str());
+    std::vector<std::pair<size_t, const std::string*>> callers;
+    for (const auto& [via, count] : group.callers) callers.emplace_back(count, &via);
+    std::stable_sort(callers.begin(), callers.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < std::min(callers.size(), kCallers); ++k)
+      std::printf("            %5zu %.240s\n", callers[k].first, callers[k].second->c_str());
+  }
+  if (order.size() > kGroups) std::printf("    ... and %zu more places\n", order.size() - kGroups);
 }
 
 void report(const char* mode, const BattleRun& run, bool drawn) {
@@ -295,6 +355,11 @@ void report(const char* mode, const BattleRun& run, bool drawn) {
       "(mean %.2f, worst %.0f); %zu frames making one (mean %.1f, median %.0f, worst %.0f)\n",
       quietAllocations.size(), quietAllocating, mean(quietAllocations), quiet.worst,
       makingAllocations.size(), mean(makingAllocations), making.median, making.worst);
+  if (run.causes.dropped)
+    std::printf("  (%zu call stacks did not fit the buffer and are not named)\n",
+                run.causes.dropped);
+  if (!run.causes.quiet.empty()) reportCauses("making no display object", run.causes.quiet);
+  if (!run.causes.making.empty()) reportCauses("making one", run.causes.making);
   std::fflush(stdout);
 }
 
@@ -319,14 +384,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "battle: BATTLE_ONLY must be 'gpu' or 'cpu', not '%.40s'\n", only);
     return 2;
   }
+  const char* causes = std::getenv("BATTLE_CAUSES");
+  const bool keepCauses = causes && std::string(causes) == "1";
   // The off-screen context on Mesa's software rasterizer unless the environment asks otherwise.
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   if (mode != "cpu") {
-    const BattleRun run = playBattle(std::make_shared<host::gpu::GlDriver>(), true, frames);
+    const BattleRun run =
+        playBattle(std::make_shared<host::gpu::GlDriver>(), true, frames, keepCauses);
     report("battle, software rasterizer", run, true);
   }
   if (mode != "gpu") {
-    const BattleRun run = playBattle(std::make_shared<host::gpu::NullDriver>(), false, frames);
+    const BattleRun run =
+        playBattle(std::make_shared<host::gpu::NullDriver>(), false, frames, keepCauses);
     report("battle, null device", run, false);
   }
   host::gpu::EglHeadless::shutdown();
