@@ -8,10 +8,10 @@
 // threads included, on the software rasterizer; CPU time of this thread on the null device), the
 // heap allocations per frame, and the same scene held on its pause panel (drawn and animated, no
 // step) measured in the same run. Warm frames (after the first 120 of play) are reported apart:
-// the worst against the median, and their allocations split between frames in which a display
-// object the battle makes appears (a bullet, an enemy, a missile, a hit or skill effect; found
-// by comparing the scene's display tree before and after the frame) and frames in which none
-// does, which should allocate nothing.
+// the worst against the median, and their allocations split between frames in which the battle
+// makes a display object or a tween (a bullet, an enemy, a missile, a hit or skill effect, a
+// shine over the grid; found by the engine's count of display objects made and the tweening
+// library's of tweens) and frames in which it makes none, which should allocate nothing.
 //
 //   battle [FRAMES]      frames of play measured after the first wave shows (default 3000)
 //   BATTLE_ONLY=gpu or BATTLE_ONLY=cpu plays one of the two alone.
@@ -26,7 +26,6 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +47,7 @@
 #include "com/quillmoth/userData/UserData.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "engine/core/Engine.h"
+#include "engine/display/DisplayObjectCount.h"
 #include "host/core/Math.h"
 #include "host/filesystem/ApplicationFolder.h"
 #include "host/gpu/EglHeadless.h"
@@ -112,7 +112,7 @@ double wallMs() {
 // threads draw; of this thread on the null device) and heap allocations.
 struct FrameRecord {
   std::vector<double> wall, cpu, allocations;
-  std::vector<bool> created;  // a new display object appeared in the scene during the frame
+  std::vector<bool> created;  // a display object or a tween was made for the frame
   void reserve(size_t n) {
     wall.reserve(n);
     cpu.reserve(n);
@@ -120,15 +120,6 @@ struct FrameRecord {
     created.reserve(n);
   }
 };
-
-// Every display object under the container, the container included.
-void collect(engine::display::DisplayObject* object,
-             std::set<const engine::display::DisplayObject*>& into) {
-  into.insert(object);
-  if (auto* container = dynamic_cast<engine::display::DisplayObjectContainer*>(object))
-    for (int i = 0; i < container->numChildren(); ++i)
-      collect(container->getChildAt(i).get(), into);
-}
 
 // The call stacks of the allocations of warm frames, when they are kept.
 struct Causes {
@@ -206,11 +197,15 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
   // On the software rasterizer the frame ends when the rasterizer has drawn it, and its threads'
   // CPU time counts; on the null device this thread's alone.
   const clockid_t cpuClock = drawn ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID;
-  // The scene's display objects after the last frame, taken outside the measured time.
-  std::set<const engine::display::DisplayObject*> before, after;
-  collect(scene, before);
-  const auto timed = [&driver, &game, drawn, cpuClock, &before, &after, scene](FrameRecord& into,
-                                                                               Causes* causes) {
+  // Display objects and tweens made so far, read after each frame: a frame makes one when the
+  // count moved since the last (the bullets and skills this loop adds between frames count for
+  // the next).
+  const auto objectsMade = [] {
+    return uint64_t(engine::display::madeDisplayObjects()) + com::tweenkit::runtime().tweensMade;
+  };
+  uint64_t made = objectsMade();
+  const auto timed = [&driver, &game, drawn, cpuClock, &made, &objectsMade](FrameRecord& into,
+                                                                            Causes* causes) {
     if (causes) {
       bench::clearTraces();
       bench::startTracing();
@@ -225,12 +220,9 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
     into.cpu.push_back(clockMs(cpuClock) - cpuBefore);
     into.allocations.push_back(double(bench::heapAllocations() - allocationsBefore));
     if (causes) bench::stopTracing();
-    after.clear();
-    collect(scene, after);
-    bool created = false;
-    for (const auto* object : after) created = created || !before.count(object);
+    const bool created = objectsMade() != made;
+    made = objectsMade();
     into.created.push_back(created);
-    before.swap(after);
     if (causes) {
       const auto traces = bench::tracedAllocations();
       auto& kept = created ? causes->making : causes->quiet;
@@ -298,7 +290,7 @@ void reportCauses(const char* which, const std::vector<bench::AllocationTrace>& 
   std::stable_sort(order.begin(), order.end(),
                    [](const auto& a, const auto& b) { return a.first > b.first; });
   std::printf("  causes of the %zu allocations in warm frames %s:\n", traces.size(), which);
-  constexpr size_t kGroups = 15, kCallers = 3;
+  constexpr size_t kGroups = 30, kCallers = 3;
   for (size_t i = 0; i < std::min(order.size(), kGroups); ++i) {
     const Group& group = groups[*order[i].second];
     std::printf("    %6zu  %.160s\n", group.count, order[i].second->c_str());
@@ -351,14 +343,15 @@ void report(const char* mode, const BattleRun& run, bool drawn) {
       warm.worst / warm.median);
   const Figures quiet = figures(quietAllocations), making = figures(makingAllocations);
   std::printf(
-      "  warm allocations: %zu frames making no display object, %zu of them allocating "
+      "  warm allocations: %zu frames making no display object or tween, %zu of them allocating "
       "(mean %.2f, worst %.0f); %zu frames making one (mean %.1f, median %.0f, worst %.0f)\n",
       quietAllocations.size(), quietAllocating, mean(quietAllocations), quiet.worst,
       makingAllocations.size(), mean(makingAllocations), making.median, making.worst);
   if (run.causes.dropped)
     std::printf("  (%zu call stacks did not fit the buffer and are not named)\n",
                 run.causes.dropped);
-  if (!run.causes.quiet.empty()) reportCauses("making no display object", run.causes.quiet);
+  if (!run.causes.quiet.empty())
+    reportCauses("making no display object or tween", run.causes.quiet);
   if (!run.causes.making.empty()) reportCauses("making one", run.causes.making);
   std::fflush(stdout);
 }
