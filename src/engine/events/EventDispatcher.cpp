@@ -74,7 +74,12 @@ void EventDispatcher::removeEventListener(std::string_view type, const host::Fun
     list.erase(found);
     return;
   }
-  // A dispatch is walking the list: it keeps the old one untouched.
+  // A dispatch is walking the list: it keeps the old one untouched. Without the last listener
+  // the type simply has none (as after removeEventListeners), which takes nothing new.
+  if (list.size() == 1) {
+    mEventListeners->erase(it);
+    return;
+  }
   auto remaining = std::make_shared<ListenerList>();
   remaining->reserve(list.size() - 1);
   for (const host::Function& f : list) {
