@@ -67,7 +67,8 @@ const host::ClassInfo& EnemyUnit::staticClassInfo() {
 
 const host::ClassInfo& EnemyUnit::classInfo() const { return staticClassInfo(); }
 
-EnemyUnit::EnemyUnit(int32_t id) : _id(id) {
+EnemyUnit::EnemyUnit(int32_t id)
+    : mOnHitComplete(this, &EnemyUnit::shortTimeSkillComplete), _id(id) {
   auto& config = data::BaseConfig::get();
   _baseData = config.soliderCollection ? config.soliderCollection->getItemById(id) : nullptr;
   setTouchable(false);

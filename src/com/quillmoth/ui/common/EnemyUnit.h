@@ -103,7 +103,7 @@ class EnemyUnit : public engine::display::Sprite {
   void strike(int32_t attackType, int32_t damage);
 
   // The hit clip's completion listener, made once with the unit.
-  host::Function mOnHitComplete{this, &EnemyUnit::shortTimeSkillComplete};
+  host::Function mOnHitComplete;
   host::Ref<engine::display::MovieClip> walkMc;
   host::Ref<engine::display::MovieClip> attackMc;
   host::Ref<engine::display::MovieClip> deadMc;
