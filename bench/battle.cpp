@@ -113,7 +113,9 @@ double wallMs() {
 struct FrameRecord {
   std::vector<double> wall, cpu, allocations;
   std::vector<bool> created;  // a display object or a tween was made for the frame
+  std::vector<int> onScreen;  // visible display objects in the scene after the frame
   void reserve(size_t n) {
+    onScreen.reserve(n);
     wall.reserve(n);
     cpu.reserve(n);
     allocations.reserve(n);
@@ -126,6 +128,16 @@ struct Causes {
   std::vector<bench::AllocationTrace> quiet, making;
   size_t dropped = 0;
 };
+
+// Visible display objects under `object`, itself included.
+int visibleObjects(engine::display::DisplayObject* object) {
+  if (!object->visible()) return 0;
+  int count = 1;
+  if (auto* container = dynamic_cast<engine::display::DisplayObjectContainer*>(object))
+    for (int i = 0; i < container->numChildren(); ++i)
+      count += visibleObjects(container->getChildAt(i).get());
+  return count;
+}
 
 struct BattleRun {
   FrameRecord play, paused;
@@ -204,8 +216,8 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
     return uint64_t(engine::display::madeDisplayObjects()) + com::tweenkit::runtime().tweensMade;
   };
   uint64_t made = objectsMade();
-  const auto timed = [&driver, &game, drawn, cpuClock, &made, &objectsMade](FrameRecord& into,
-                                                                            Causes* causes) {
+  const auto timed = [&driver, &game, drawn, cpuClock, &made, &objectsMade, scene](
+                         FrameRecord& into, Causes* causes) {
     if (causes) {
       bench::clearTraces();
       bench::startTracing();
@@ -223,6 +235,7 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
     const bool created = objectsMade() != made;
     made = objectsMade();
     into.created.push_back(created);
+    into.onScreen.push_back(visibleObjects(scene));
     if (causes) {
       const auto traces = bench::tracedAllocations();
       auto& kept = created ? causes->making : causes->quiet;
@@ -341,6 +354,23 @@ void report(const char* mode, const BattleRun& run, bool drawn) {
       "%.1fx the median\n",
       kWarmUp, drawn ? "wall" : "CPU", warm.median, warm.p99, warm.worst, warm.p99 / warm.median,
       warm.worst / warm.median);
+  // More on the screen is more work: the warm frames in three equal groups by what they show.
+  std::vector<std::pair<int, double>> byObjects;
+  for (size_t i = kWarmUp; i < run.play.wall.size(); ++i)
+    byObjects.emplace_back(run.play.onScreen[i], drawn ? run.play.wall[i] : run.play.cpu[i]);
+  std::sort(byObjects.begin(), byObjects.end());
+  std::printf("  warm frames by objects on screen:");
+  for (size_t part = 0; part < 3 && byObjects.size() >= 3; ++part) {
+    const size_t from = byObjects.size() * part / 3, to = byObjects.size() * (part + 1) / 3;
+    std::vector<double> ms;
+    for (size_t i = from; i < to; ++i) ms.push_back(byObjects[i].second);
+    const Figures f = figures(ms);
+    std::printf("%s %d-%d: median %.3f p99 %.3f (%.2fx)", part ? ";" : "", byObjects[from].first,
+                byObjects[to - 1].first, f.median, f.p99, f.p99 / f.median);
+  }
+  const Figures pausedFigures = drawn ? pausedWall : pausedCpu;
+  std::printf("\n  the same scene paused: p99 %.2fx, worst %.1fx its median\n",
+              pausedFigures.p99 / pausedFigures.median, pausedFigures.worst / pausedFigures.median);
   const Figures quiet = figures(quietAllocations), making = figures(makingAllocations);
   std::printf(
       "  warm allocations: %zu frames making no display object or tween, %zu of them allocating "
