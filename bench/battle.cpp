@@ -8,20 +8,24 @@
 // threads included, on the software rasterizer; CPU time of this thread on the null device), the
 // heap allocations per frame, and the same scene held on its pause panel (drawn and animated, no
 // step) measured in the same run. Warm frames (after the first 120 of play) are reported apart:
-// the worst against the median, and their allocations split between frames in which a display
-// object the battle makes appears (a bullet, an enemy, a missile, a hit or skill effect; found
-// by comparing the scene's display tree before and after the frame) and frames in which none
-// does, which should allocate nothing.
+// the worst against the median, and their allocations split between frames in which the battle
+// makes a display object or a tween (a bullet, an enemy, a missile, a hit or skill effect, a
+// shine over the grid; found by the engine's count of display objects made and the tweening
+// library's of tweens) and frames in which it makes none, which should allocate nothing.
 //
 //   battle [FRAMES]      frames of play measured after the first wave shows (default 3000)
 //   BATTLE_ONLY=gpu or BATTLE_ONLY=cpu plays one of the two alone.
+//   BATTLE_CAUSES=1      also names what allocates in warm frames: the call stack of each
+//                        allocation is kept and grouped by the first function above the allocator
+//                        and the standard library, for the quiet frames and the others apart.
+//                        Keeping the stacks costs time, so that run's frame times read high.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -43,6 +47,7 @@
 #include "com/quillmoth/userData/UserData.h"
 #include "com/tweenkit/TweenRuntime.h"
 #include "engine/core/Engine.h"
+#include "engine/display/DisplayObjectCount.h"
 #include "host/core/Math.h"
 #include "host/filesystem/ApplicationFolder.h"
 #include "host/gpu/EglHeadless.h"
@@ -107,8 +112,10 @@ double wallMs() {
 // threads draw; of this thread on the null device) and heap allocations.
 struct FrameRecord {
   std::vector<double> wall, cpu, allocations;
-  std::vector<bool> created;  // a new display object appeared in the scene during the frame
+  std::vector<bool> created;  // a display object or a tween was made for the frame
+  std::vector<int> onScreen;  // visible display objects in the scene after the frame
   void reserve(size_t n) {
+    onScreen.reserve(n);
     wall.reserve(n);
     cpu.reserve(n);
     allocations.reserve(n);
@@ -116,17 +123,25 @@ struct FrameRecord {
   }
 };
 
-// Every display object under the container, the container included.
-void collect(engine::display::DisplayObject* object,
-             std::set<const engine::display::DisplayObject*>& into) {
-  into.insert(object);
+// The call stacks of the allocations of warm frames, when they are kept.
+struct Causes {
+  std::vector<bench::AllocationTrace> quiet, making;
+  size_t dropped = 0;
+};
+
+// Visible display objects under `object`, itself included.
+int visibleObjects(engine::display::DisplayObject* object) {
+  if (!object->visible()) return 0;
+  int count = 1;
   if (auto* container = dynamic_cast<engine::display::DisplayObjectContainer*>(object))
     for (int i = 0; i < container->numChildren(); ++i)
-      collect(container->getChildAt(i).get(), into);
+      count += visibleObjects(container->getChildAt(i).get());
+  return count;
 }
 
 struct BattleRun {
   FrameRecord play, paused;
+  Causes causes;
   size_t enemiesLeft = 0;
   bool ended = false;
 };
@@ -144,7 +159,8 @@ GameSingle_a* battle() {
 
 // Plays the level once with devices from `gpu`; `drawn` when they draw (the frame then waits for
 // the rasterizer).
-BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool drawn, int frames) {
+BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool drawn, int frames,
+                     bool keepCauses) {
   host::gpu::setGpuDriver(gpu);
   auto driver = std::make_unique<host::runtime::Headless>();
   const std::filesystem::path data =
@@ -193,10 +209,19 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
   // On the software rasterizer the frame ends when the rasterizer has drawn it, and its threads'
   // CPU time counts; on the null device this thread's alone.
   const clockid_t cpuClock = drawn ? CLOCK_PROCESS_CPUTIME_ID : CLOCK_THREAD_CPUTIME_ID;
-  // The scene's display objects after the last frame, taken outside the measured time.
-  std::set<const engine::display::DisplayObject*> before, after;
-  collect(scene, before);
-  const auto timed = [&driver, &game, drawn, cpuClock, &before, &after, scene](FrameRecord& into) {
+  // Display objects and tweens made so far, read after each frame: a frame makes one when the
+  // count moved since the last (the bullets and skills this loop adds between frames count for
+  // the next).
+  const auto objectsMade = [] {
+    return uint64_t(engine::display::madeDisplayObjects()) + com::tweenkit::runtime().tweensMade;
+  };
+  uint64_t made = objectsMade();
+  const auto timed = [&driver, &game, drawn, cpuClock, &made, &objectsMade, scene](
+                         FrameRecord& into, Causes* causes) {
+    if (causes) {
+      bench::clearTraces();
+      bench::startTracing();
+    }
     const uint64_t allocationsBefore = bench::heapAllocations();
     const double cpuBefore = clockMs(cpuClock), wallBefore = wallMs();
     driver->runFrame();
@@ -206,12 +231,17 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
     into.wall.push_back(wallMs() - wallBefore);
     into.cpu.push_back(clockMs(cpuClock) - cpuBefore);
     into.allocations.push_back(double(bench::heapAllocations() - allocationsBefore));
-    after.clear();
-    collect(scene, after);
-    bool created = false;
-    for (const auto* object : after) created = created || !before.count(object);
+    if (causes) bench::stopTracing();
+    const bool created = objectsMade() != made;
+    made = objectsMade();
     into.created.push_back(created);
-    before.swap(after);
+    into.onScreen.push_back(visibleObjects(scene));
+    if (causes) {
+      const auto traces = bench::tracedAllocations();
+      auto& kept = created ? causes->making : causes->quiet;
+      kept.insert(kept.end(), traces.begin(), traces.end());
+      causes->dropped += bench::droppedTraces();
+    }
   };
   uint32_t bulletId = 1;
   for (int frame = 0; frame < frames && !panels->ended; ++frame) {
@@ -230,10 +260,10 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
       const double x = 40 + ((frame / 90) * 3 % 8) * 80;
       scene->skillMgr()->addUserSkill(x, 320 + (frame / 90) % 4 * 40, user.getSkillVoByType(type));
     }
-    timed(result.play);
+    timed(result.play, keepCauses && size_t(frame) >= kWarmUp ? &result.causes : nullptr);
   }
   scene->setIsPlaying(false);
-  for (int frame = 0; frame < std::min<int>(frames, 600); ++frame) timed(result.paused);
+  for (int frame = 0; frame < std::min<int>(frames, 600); ++frame) timed(result.paused, nullptr);
   result.enemiesLeft = scene->enemyList().size();
   result.ended = panels->ended;
 
@@ -250,6 +280,41 @@ BattleRun playBattle(const std::shared_ptr<host::gpu::GpuDriver>& gpu, bool draw
   host::gpu::setGpuDriver(nullptr);
   std::filesystem::remove_all(data);
   return result;
+}
+
+// The allocations grouped by the first function above the allocator and the standard library,
+// most frequent first, each with its most frequent callers.
+void reportCauses(const char* which, const std::vector<bench::AllocationTrace>& traces) {
+  struct Group {
+    size_t count = 0;
+    std::map<std::string, size_t> callers;
+  };
+  std::map<std::string, Group> groups;
+  for (const auto& trace : traces) {
+    const std::vector<std::string> names = bench::callersOf(trace);
+    Group& group = groups[names.empty() ? std::string("?") : names[0]];
+    ++group.count;
+    std::string via;
+    for (size_t i = 1; i < std::min<size_t>(names.size(), 3); ++i) via += " < " + names[i];
+    ++group.callers[via];
+  }
+  std::vector<std::pair<size_t, const std::string*>> order;
+  for (const auto& [name, group] : groups) order.emplace_back(group.count, &name);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::printf("  causes of the %zu allocations in warm frames %s:\n", traces.size(), which);
+  constexpr size_t kGroups = 30, kCallers = 3;
+  for (size_t i = 0; i < std::min(order.size(), kGroups); ++i) {
+    const Group& group = groups[*order[i].second];
+    std::printf("    %6zu  %.160s\n", group.count, order[i].second->c_str());
+    std::vector<std::pair<size_t, const std::string*>> callers;
+    for (const auto& [via, count] : group.callers) callers.emplace_back(count, &via);
+    std::stable_sort(callers.begin(), callers.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (size_t k = 0; k < std::min(callers.size(), kCallers); ++k)
+      std::printf("            %5zu %.240s\n", callers[k].first, callers[k].second->c_str());
+  }
+  if (order.size() > kGroups) std::printf("    ... and %zu more places\n", order.size() - kGroups);
 }
 
 void report(const char* mode, const BattleRun& run, bool drawn) {
@@ -289,12 +354,35 @@ void report(const char* mode, const BattleRun& run, bool drawn) {
       "%.1fx the median\n",
       kWarmUp, drawn ? "wall" : "CPU", warm.median, warm.p99, warm.worst, warm.p99 / warm.median,
       warm.worst / warm.median);
+  // More on the screen is more work: the warm frames in three equal groups by what they show.
+  std::vector<std::pair<int, double>> byObjects;
+  for (size_t i = kWarmUp; i < run.play.wall.size(); ++i)
+    byObjects.emplace_back(run.play.onScreen[i], drawn ? run.play.wall[i] : run.play.cpu[i]);
+  std::sort(byObjects.begin(), byObjects.end());
+  std::printf("  warm frames by objects on screen:");
+  for (size_t part = 0; part < 3 && byObjects.size() >= 3; ++part) {
+    const size_t from = byObjects.size() * part / 3, to = byObjects.size() * (part + 1) / 3;
+    std::vector<double> ms;
+    for (size_t i = from; i < to; ++i) ms.push_back(byObjects[i].second);
+    const Figures f = figures(ms);
+    std::printf("%s %d-%d: median %.3f p99 %.3f (%.2fx)", part ? ";" : "", byObjects[from].first,
+                byObjects[to - 1].first, f.median, f.p99, f.p99 / f.median);
+  }
+  const Figures pausedFigures = drawn ? pausedWall : pausedCpu;
+  std::printf("\n  the same scene paused: p99 %.2fx, worst %.1fx its median\n",
+              pausedFigures.p99 / pausedFigures.median, pausedFigures.worst / pausedFigures.median);
   const Figures quiet = figures(quietAllocations), making = figures(makingAllocations);
   std::printf(
-      "  warm allocations: %zu frames making no display object, %zu of them allocating "
+      "  warm allocations: %zu frames making no display object or tween, %zu of them allocating "
       "(mean %.2f, worst %.0f); %zu frames making one (mean %.1f, median %.0f, worst %.0f)\n",
       quietAllocations.size(), quietAllocating, mean(quietAllocations), quiet.worst,
       makingAllocations.size(), mean(makingAllocations), making.median, making.worst);
+  if (run.causes.dropped)
+    std::printf("  (%zu call stacks did not fit the buffer and are not named)\n",
+                run.causes.dropped);
+  if (!run.causes.quiet.empty())
+    reportCauses("making no display object or tween", run.causes.quiet);
+  if (!run.causes.making.empty()) reportCauses("making one", run.causes.making);
   std::fflush(stdout);
 }
 
@@ -319,14 +407,18 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "battle: BATTLE_ONLY must be 'gpu' or 'cpu', not '%.40s'\n", only);
     return 2;
   }
+  const char* causes = std::getenv("BATTLE_CAUSES");
+  const bool keepCauses = causes && std::string(causes) == "1";
   // The off-screen context on Mesa's software rasterizer unless the environment asks otherwise.
   setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
   if (mode != "cpu") {
-    const BattleRun run = playBattle(std::make_shared<host::gpu::GlDriver>(), true, frames);
+    const BattleRun run =
+        playBattle(std::make_shared<host::gpu::GlDriver>(), true, frames, keepCauses);
     report("battle, software rasterizer", run, true);
   }
   if (mode != "gpu") {
-    const BattleRun run = playBattle(std::make_shared<host::gpu::NullDriver>(), false, frames);
+    const BattleRun run =
+        playBattle(std::make_shared<host::gpu::NullDriver>(), false, frames, keepCauses);
     report("battle, null device", run, false);
   }
   host::gpu::EglHeadless::shutdown();

@@ -67,6 +67,11 @@ std::vector<host::Value> MasterList::targets() const {
   return result;
 }
 
+MasterList::MasterList() {
+  mSpareEmptied.reserve(64);
+  mSpareDropped.reserve(64);
+}
+
 void MasterList::purge() {
   // The lists of an earlier purge, storage kept; a purge run from a tween freed below finds them
   // taken and makes its own.

@@ -19,6 +19,9 @@ class MasterList {
  public:
   using List = std::vector<host::Ref<BasicTween>>;
 
+  // The purge's lists start with room for a busy frame's finished tweens.
+  MasterList();
+
   // The target's list, or null when it has none. The pointer is valid until
   // the next call that adds a target or purges.
   List* find(const host::Value& target);

@@ -45,6 +45,7 @@ struct TweenRuntime {
   host::Ref<host::display::Shape> shape;
   MasterList masterList;
   bool coreClassInitted = false;  // TweenCore::_classInitted
+  uint64_t tweensMade = 0;        // tweens and timelines made so far, for measurements
 
   // BasicTween.
   OverwritePolicy overwritePolicy = OverwritePolicy::None;

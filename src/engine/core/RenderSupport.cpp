@@ -83,6 +83,8 @@ const host::ClassInfo& RenderSupport::classInfo() const { return staticClassInfo
 
 void RenderSupport::dispose() {
   for (const Ref<display::QuadBatch>& batch : mQuadBatches) batch->dispose();
+  for (const Ref<display::QuadBatch>& batch : mSpareQuadBatches) batch->dispose();
+  mSpareQuadBatches.clear();
 }
 
 // --- Projection ---
@@ -342,7 +344,16 @@ void RenderSupport::finishQuadBatch() {
 
   ++mCurrentQuadBatchID;
   ++mDrawCount;
-  if (int(mQuadBatches.size()) <= mCurrentQuadBatchID) mQuadBatches.push_back(newQuadBatch());
+  if (int(mQuadBatches.size()) <= mCurrentQuadBatchID) {
+    if (mSpareQuadBatches.empty()) {
+      mQuadBatches.push_back(newQuadBatch());
+      // Room to keep every batch aside, so a trim takes nothing new.
+      mSpareQuadBatches.reserve(mQuadBatches.capacity());
+    } else {
+      mQuadBatches.push_back(std::move(mSpareQuadBatches.back()));
+      mSpareQuadBatches.pop_back();
+    }
+  }
 }
 
 void RenderSupport::nextFrame() {
@@ -362,9 +373,9 @@ void RenderSupport::trimQuadBatches() {
   const size_t total = mQuadBatches.size();
   if (total >= 16 && total > 2 * used) {
     while (mQuadBatches.size() > used) {
-      Ref<display::QuadBatch> surplus = mQuadBatches.back();
+      mQuadBatches.back()->reset();
+      mSpareQuadBatches.push_back(std::move(mQuadBatches.back()));
       mQuadBatches.pop_back();
-      surplus->dispose();
     }
   }
 }

@@ -123,7 +123,10 @@ class RenderSupport : public host::Object {
   void finishQuadBatch();
   // Starts a frame: matrices, batch list, blend mode and draw count back to the start.
   void nextFrame();
-  // Drops batches when fewer than half of a list of 16 or more were needed.
+  // Takes batches off the list when fewer than half of a list of 16 or more were needed. They
+  // are kept aside, emptied but with their capacity and GPU buffers, and come back before any
+  // new batch is made, so a busy frame after a quiet one allocates nothing; dispose() lets them
+  // go.
   void trimQuadBatches();
 
   void raiseDrawCount(uint32_t value = 1) { mDrawCount += int(value); }
@@ -178,6 +181,7 @@ class RenderSupport : public host::Object {
   int mClipRectStackSize = 0;
 
   std::vector<host::Ref<display::QuadBatch>> mQuadBatches;
+  std::vector<host::Ref<display::QuadBatch>> mSpareQuadBatches;  // trimmed off the list
   int mCurrentQuadBatchID = 0;
 };
 

@@ -38,12 +38,17 @@ const char* const kCycleMessage =
 
 namespace {
 int64_t sLiveDisplayObjects = 0;
+int64_t sMadeDisplayObjects = 0;
 }  // namespace
 
-DisplayObject::DisplayObject() { ++sLiveDisplayObjects; }
+DisplayObject::DisplayObject() {
+  ++sLiveDisplayObjects;
+  ++sMadeDisplayObjects;
+}
 DisplayObject::~DisplayObject() { --sLiveDisplayObjects; }
 
 int64_t liveDisplayObjects() { return sLiveDisplayObjects; }
+int64_t madeDisplayObjects() { return sMadeDisplayObjects; }
 
 const host::ClassInfo& DisplayObject::staticClassInfo() {
   static const host::ClassInfo info(

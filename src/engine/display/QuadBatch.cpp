@@ -39,6 +39,8 @@ using utils::VertexData;
 namespace {
 
 constexpr int kStride = VertexData::ELEMENTS_PER_VERTEX;
+// Quads a render state's batch holds after its first (a scene's batch starts at 16).
+constexpr int kFirstUploadCapacity = 64;
 
 Matrix sBatchMatrix;
 std::array<double, 4> sRenderAlpha = {1.0, 1.0, 1.0, 1.0};
@@ -202,7 +204,13 @@ void QuadBatch::addQuad(Quad& quad, double parentAlpha, textures::Texture* textu
   const double alpha = parentAlpha * quad.alpha();
   const int vertexID = mNumQuads * 4;
 
-  if (mNumQuads + 1 > capacity()) expand();
+  if (mNumQuads + 1 > capacity()) {
+    // The render state's batches start larger, so fewer of them ever grow during play.
+    if (mUploadOnly && capacity() < kFirstUploadCapacity)
+      setCapacity(kFirstUploadCapacity);
+    else
+      expand();
+  }
   if (mNumQuads == 0) {
     setBlendMode(std::string(blendMode.empty() ? std::string_view(quad.blendMode()) : blendMode));
     setTexture(texture);
@@ -240,7 +248,14 @@ void QuadBatch::addQuadBatch(QuadBatch& quadBatch, double parentAlpha,
     throw host::runtime_errors::indexOutOfRange((mNumQuads + numQuads) * 4.0 * kStride,
                                                 MAX_NUM_QUADS * 4.0 * kStride);
 
-  if (mNumQuads + numQuads > capacity()) setCapacity(mNumQuads + numQuads);
+  if (mNumQuads + numQuads > capacity()) {
+    // The render state's batches grow geometrically, so a few frames settle their size; a batch
+    // of the scene gets exactly what it needs.
+    const int grown = capacity() < kFirstUploadCapacity
+                          ? kFirstUploadCapacity
+                          : std::min(capacity() * 2, int(MAX_NUM_QUADS));
+    setCapacity(mUploadOnly ? std::max(mNumQuads + numQuads, grown) : mNumQuads + numQuads);
+  }
   if (mNumQuads == 0) {
     setBlendMode(
         std::string(blendMode.empty() ? std::string_view(quadBatch.blendMode()) : blendMode));

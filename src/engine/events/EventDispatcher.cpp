@@ -40,6 +40,13 @@ class PooledChain {
   Chain mChain;
 };
 
+// The list of a type whose last listener went while a dispatch walked it: one for every
+// dispatcher, never changed (a listener added later gets a list of its own).
+const std::shared_ptr<std::vector<host::Function>>& noListeners() {
+  static const auto sEmpty = std::make_shared<std::vector<host::Function>>();
+  return sEmpty;
+}
+
 }  // namespace
 
 const host::ClassInfo& EventDispatcher::staticClassInfo() {
@@ -58,6 +65,10 @@ void EventDispatcher::addEventListener(std::string_view type, const host::Functi
     mEventListeners->emplace(std::string(type), std::make_shared<ListenerList>(1, listener));
     return;
   }
+  if (it->second == noListeners()) {
+    it->second = std::make_shared<ListenerList>(1, listener);
+    return;
+  }
   ListenerList& list = *it->second;
   if (std::find(list.begin(), list.end(), listener) == list.end()) list.push_back(listener);
 }
@@ -74,7 +85,12 @@ void EventDispatcher::removeEventListener(std::string_view type, const host::Fun
     list.erase(found);
     return;
   }
-  // A dispatch is walking the list: it keeps the old one untouched.
+  // A dispatch is walking the list: it keeps the old one untouched. Without the last listener
+  // the type keeps an entry, the shared empty list, which takes nothing new.
+  if (list.size() == 1) {
+    it->second = noListeners();
+    return;
+  }
   auto remaining = std::make_shared<ListenerList>();
   remaining->reserve(list.size() - 1);
   for (const host::Function& f : list) {

@@ -28,7 +28,9 @@ class Event;
 
 class EventDispatcher : public virtual host::Object {
  public:
-  EventDispatcher() = default;
+  // Events name their target and current target weakly; the weak handles' shared block is made
+  // here, with the object, rather than by its first dispatch.
+  EventDispatcher() { weakControl(); }
 
   static const host::ClassInfo& staticClassInfo();
   const host::ClassInfo& classInfo() const override;

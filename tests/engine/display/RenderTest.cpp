@@ -608,6 +608,47 @@ TEST_F(RenderTest, UnusedBatchesAreTrimmedOnlyWhenFewerThanHalfWereNeeded) {
   }
 }
 
+TEST_F(RenderTest, TrimmedBatchesComeBackForABusyFrameAlsoAfterAContextLoss) {
+  // 24 quads side by side alternating between two blend modes: 24 batches.
+  auto busy = host::make<Sprite>();
+  for (int i = 0; i < 24; ++i) {
+    auto quad = quadAt(i * 2.5, 8, 2, 2 + i, 0x8040C0 + uint32_t(i) * 0x0A0000, 0.8);
+    quad->setBlendMode(i % 2 ? BlendMode::ADD : BlendMode::NORMAL);
+    busy->addChild(quad);
+  }
+  auto quiet = quadAt(0, 0, 4, 4, 0xFFFFFF);
+  stage->addChild(busy);
+  const auto first = renderAndCapture();
+  const int batches = support->numQuadBatches();
+  ASSERT_GE(batches, 24);
+
+  busy->removeFromParent();
+  stage->addChild(quiet);
+  renderFrame();
+  renderFrame();  // the trim runs as this frame starts
+  EXPECT_LT(support->numQuadBatches(), 16);
+
+  // The batches taken off come back with their buffers: the busy frame makes none.
+  quiet->removeFromParent();
+  stage->addChild(busy);
+  const int buffersBefore = recorder->count("createVertexBuffer");
+  EXPECT_TRUE(samePixels(*renderAndCapture(), *first));
+  EXPECT_EQ(recorder->count("createVertexBuffer"), buffersBefore);
+  EXPECT_EQ(support->numQuadBatches(), batches);
+
+  // Taken off again, kept through a context loss, and drawn the same on the new context.
+  busy->removeFromParent();
+  stage->addChild(quiet);
+  renderFrame();
+  renderFrame();
+  ASSERT_TRUE(recorder->simulateLoss());
+  host::runtime::RunLoop::runFrame();  // the surface makes a new context
+  ASSERT_TRUE(engine->contextValid());
+  quiet->removeFromParent();
+  stage->addChild(busy);
+  EXPECT_TRUE(samePixels(*renderAndCapture(), *first));
+}
+
 TEST_F(RenderTest, AnEmptyBatchIsNeitherDrawnNorCounted) {
   support->nextFrame();
   support->setProjectionMatrix(0, 0, kWidth, kHeight);

@@ -80,6 +80,35 @@ TEST_F(EventDispatcherTest, RemovalDuringDispatchTakesEffectNextTime) {
   EXPECT_EQ(log, (Log{"first"}));
 }
 
+TEST_F(EventDispatcherTest, ALastListenerRemovedDuringDispatchLeavesAnEmptyEntry) {
+  // Two dispatchers whose only listener removes itself while it runs.
+  auto a = make<EventDispatcher>(), b = make<EventDispatcher>();
+  Function once[2];
+  for (int i = 0; i < 2; ++i) {
+    EventDispatcher* d = i == 0 ? a.get() : b.get();
+    Function* self = &once[i];
+    *self = Function([this, d, self](Event*) {
+      log.push_back("once");
+      d->removeEventListener("x", *self);
+    });
+    d->addEventListener("x", *self);
+    d->dispatchEventWith("x");
+  }
+  EXPECT_EQ(log, (Log{"once", "once"}));
+  EXPECT_FALSE(a->hasEventListener("x"));
+  // The emptied entry still counts: a fresh event keeps the dispatcher as its target.
+  auto event = make<Event>("x");
+  a->dispatchEvent(event);
+  EXPECT_EQ(event->target(), a.get());
+  // A listener added afterwards runs on its own dispatcher only.
+  log.clear();
+  a->addEventListener("x", logger("a"));
+  a->dispatchEventWith("x");
+  b->dispatchEventWith("x");
+  EXPECT_EQ(log, (Log{"a"}));
+  EXPECT_FALSE(b->hasEventListener("x"));
+}
+
 TEST_F(EventDispatcherTest, AdditionDuringDispatchTakesEffectNextTime) {
   auto d = make<EventDispatcher>();
   Function late = logger("late");

@@ -30,6 +30,7 @@ TweenCore::TweenCore(double duration, const host::Ref<host::PlainObject>& vars_)
   data = vars->get("data");
 
   TweenRuntime& rt = runtime();
+  ++rt.tweensMade;
   if (!rt.coreClassInitted) {
     if (!std::isnan(rt.rootFrame)) return;  // a root made by initClass: no parent
     BasicTween::initClass();

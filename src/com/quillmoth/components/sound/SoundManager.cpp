@@ -39,6 +39,8 @@ void putLe(std::vector<uint8_t>& out, uint32_t value, int bytes) {
 
 }  // namespace
 
+SoundManager::SoundManager() : mOnSoundComplete(this, &SoundManager::removeSoundFromDictionary) {}
+
 const host::ClassInfo& SoundManager::staticClassInfo() {
   static const host::ClassInfo info("com.quillmoth.components.sound::SoundManager",
                                     &host::Object::staticClassInfo());
@@ -96,8 +98,7 @@ void SoundManager::playSound(const std::string& id, double volume, int32_t repet
   const host::Ref<host::media::Sound>& sound = sounds.at(id);
   host::Ref<host::media::SoundChannel> channel = sound->play(0, repetitions);
   if (!channel) return;  // no sound output here
-  channel->addEventListener(host::events::Event::SOUND_COMPLETE,
-                            host::Function(this, &SoundManager::removeSoundFromDictionary));
+  channel->addEventListener(host::events::Event::SOUND_COMPLETE, mOnSoundComplete);
   setChannelVolume(channel.get(), _isMuted ? 0 : volume, panning);
   auto rec = host::make<host::PlainObject>();
   rec->set("channel", channel);
@@ -116,8 +117,7 @@ void SoundManager::removeSoundFromDictionary(host::events::Event* event) {
       ++it;
     }
   }
-  channel->removeEventListener(host::events::Event::SOUND_COMPLETE,
-                               host::Function(this, &SoundManager::removeSoundFromDictionary));
+  channel->removeEventListener(host::events::Event::SOUND_COMPLETE, mOnSoundComplete);
 }
 
 void SoundManager::stopSound(const std::string& id) {

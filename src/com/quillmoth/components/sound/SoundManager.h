@@ -45,7 +45,7 @@ class SoundManager : public host::Object {
   static const host::ClassInfo& staticClassInfo();
   const host::ClassInfo& classInfo() const override;
 
-  SoundManager() = default;
+  SoundManager();
 
   // The single instance, made on first use.
   static SoundManager* get();
@@ -90,6 +90,8 @@ class SoundManager : public host::Object {
   static host::media::SoundChannel* channelOf(const host::PlainObject& record);
 
   bool _isMuted = false;
+  // Each channel's "soundComplete" listener, made once with the manager.
+  host::Function mOnSoundComplete;
   std::map<std::string, host::Ref<host::media::Sound>> sounds;
   std::map<std::string, host::Ref<host::PlainObject>> currPlayingSounds;
 };

@@ -67,7 +67,8 @@ const host::ClassInfo& EnemyUnit::staticClassInfo() {
 
 const host::ClassInfo& EnemyUnit::classInfo() const { return staticClassInfo(); }
 
-EnemyUnit::EnemyUnit(int32_t id) : _id(id) {
+EnemyUnit::EnemyUnit(int32_t id)
+    : mOnHitComplete(this, &EnemyUnit::shortTimeSkillComplete), _id(id) {
   auto& config = data::BaseConfig::get();
   _baseData = config.soliderCollection ? config.soliderCollection->getItemById(id) : nullptr;
   setTouchable(false);
@@ -266,7 +267,7 @@ void EnemyUnit::parseAttack(const host::Ref<host::PlainObject>& obj) {
   auto hit = host::make<MovieClip>(frames, 12);
   hit->alignPivot();
   hit->setY(-chestHight());
-  hit->addEventListener(Event::COMPLETE, host::Function(this, &EnemyUnit::shortTimeSkillComplete));
+  hit->addEventListener(Event::COMPLETE, mOnHitComplete);
   addQuickChild(hit);
   if (auto* j = juggler()) j->add(hit);
   shortTimeSkillMc = hit;
@@ -276,8 +277,7 @@ void EnemyUnit::parseAttack(const host::Ref<host::PlainObject>& obj) {
 void EnemyUnit::shortTimeSkillComplete(Event* e) {
   host::Ref<MovieClip> hit(dynamic_cast<MovieClip*>(e->target()));
   if (!hit) return;
-  hit->removeEventListener(Event::COMPLETE,
-                           host::Function(this, &EnemyUnit::shortTimeSkillComplete));
+  hit->removeEventListener(Event::COMPLETE, mOnHitComplete);
   std::erase(mHitClips, hit);
   if (shortTimeSkillMc == hit) shortTimeSkillMc = nullptr;
   dropClip(hit);

@@ -102,6 +102,8 @@ class EnemyUnit : public engine::display::Sprite {
   void showBar(bool visible);
   void strike(int32_t attackType, int32_t damage);
 
+  // The hit clip's completion listener, made once with the unit.
+  host::Function mOnHitComplete;
   host::Ref<engine::display::MovieClip> walkMc;
   host::Ref<engine::display::MovieClip> attackMc;
   host::Ref<engine::display::MovieClip> deadMc;

@@ -33,6 +33,15 @@ host::Ref<UserSkillMgr::Clip> newClip(const char* prefix, double fps, double bot
   return clip;
 }
 
+// Called for a new clip of a kind: its pool and the list of those running keep room for every
+// clip of the kind, so a clip moving between them later takes nothing new.
+void makeRoom(std::vector<host::Ref<UserSkillMgr::Clip>>& pool,
+              std::vector<host::Ref<UserSkillMgr::Clip>>& running) {
+  const size_t all = pool.size() + running.size() + 1;
+  pool.reserve(all);
+  running.reserve(all);
+}
+
 host::Ref<UserSkillMgr::Clip> takeFirst(std::vector<host::Ref<UserSkillMgr::Clip>>& pool) {
   if (pool.empty()) return nullptr;
   host::Ref<UserSkillMgr::Clip> clip = pool.front();
@@ -77,7 +86,10 @@ void UserSkillMgr::addUserSkill(double posx, double posy,
   switch (skillVo->skillType) {
     case 1: {
       host::Ref<Clip> bomb = takeFirst(bombPools);
-      if (!bomb) bomb = newClip("bomb0", 5, 30);
+      if (!bomb) {
+        bomb = newClip("bomb0", 5, 30);
+        makeRoom(bombPools, _bombs);
+      }
       toJuggler(bomb);
       root->addChild(bomb);
       bomb->setX(columnCentre(posx));
@@ -90,6 +102,7 @@ void UserSkillMgr::addUserSkill(double posx, double posy,
       host::Ref<Clip> wind = takeFirst(windPools);
       if (!wind) {
         wind = newClip("wind0", 5, 25);
+        makeRoom(windPools, _winds);
         wind->addEventListener(Event::COMPLETE,
                                host::Function(this, &UserSkillMgr::onWindComplete));
       }
@@ -157,6 +170,7 @@ void UserSkillMgr::removeBomb(double posx, double posy) {
   host::Ref<Clip> explosion = takeFirst(bombingPools);
   if (!explosion) {
     explosion = newClip("bomb1", 15, 30);
+    makeRoom(bombingPools, mExplosions);
     explosion->addEventListener(Event::COMPLETE,
                                 host::Function(this, &UserSkillMgr::onBombComplete));
   }
