@@ -4,10 +4,14 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "host/core/Trace.h"
 #include "host/utils/DecodeMemo.h"
@@ -116,23 +120,110 @@ std::shared_ptr<const PcmData> AudioOutput::decode(std::span<const std::uint8_t>
   static utils::DecodeMemo<std::shared_ptr<const PcmData>> memo;
   const std::string settings = std::to_string(mFrequency) + "/" + std::to_string(mFrameBytes);
   if (const std::shared_ptr<const PcmData>* kept = memo.find(data, settings)) return *kept;
+  std::shared_ptr<const PcmData> pcm = decodeFor(data, mFrequency, mFrameBytes, mError);
+  if (pcm) memo.keep(data, settings, pcm);
+  return pcm;
+}
+
+std::shared_ptr<const PcmData> AudioOutput::decodeFor(std::span<const std::uint8_t> data,
+                                                      int frequency, std::size_t frameBytes,
+                                                      std::string& error) {
   SDL_RWops* rw = SDL_RWFromConstMem(data.data(), int(data.size()));
   if (rw == nullptr) {
-    mError = SDL_GetError();
+    error = SDL_GetError();
     return nullptr;
   }
   Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
   if (chunk == nullptr) {
-    mError = Mix_GetError();
+    error = Mix_GetError();
     return nullptr;
   }
   auto pcm = std::make_shared<PcmData>();
   pcm->bytes.assign(chunk->abuf, chunk->abuf + chunk->alen);
-  pcm->frequency = mFrequency;
-  pcm->frameBytes = mFrameBytes;
+  pcm->frequency = frequency;
+  pcm->frameBytes = frameBytes;
   Mix_FreeChunk(chunk);
-  memo.keep(data, settings, pcm);
   return pcm;
+}
+
+bool AudioOutput::isCompressedStream(std::span<const std::uint8_t> data) {
+  if (data.size() < 4) return false;
+  if (std::memcmp(data.data(), "ID3", 3) == 0 || std::memcmp(data.data(), "OggS", 4) == 0)
+    return true;
+  // An MPEG audio frame header: eleven set sync bits, a known version and a known layer.
+  return data[0] == 0xFF && (data[1] & 0xE0) == 0xE0 && (data[1] & 0x18) != 0x08 &&
+         (data[1] & 0x06) != 0;
+}
+
+bool AudioOutput::startDecodes(std::span<const std::uint8_t> data) {
+  if (!open()) return false;
+  // An MP3's tag (ID3v2: ten bytes, then its size in seven-bit bytes) may hold pictures: the
+  // sound starts after it.
+  std::size_t start = 0;
+  if (data.size() >= 10 && std::memcmp(data.data(), "ID3", 3) == 0)
+    start = 10 + ((std::size_t(data[6] & 0x7F) << 21) | (std::size_t(data[7] & 0x7F) << 14) |
+                  (std::size_t(data[8] & 0x7F) << 7) | std::size_t(data[9] & 0x7F));
+  constexpr std::size_t kSecondOrSo = 16 * 1024;
+  const std::size_t length = std::min(data.size(), start + kSecondOrSo);
+  std::string error;
+  return decodeFor(data.first(length), mFrequency, mFrameBytes, error) != nullptr;
+}
+
+std::shared_future<std::shared_ptr<const PcmData>> AudioOutput::decodeLater(
+    std::span<const std::uint8_t> data) {
+  if (!open()) return {};
+  if (data.empty() || data.size() > std::size_t(INT_MAX)) {
+    mError = data.empty() ? "no sound data" : "sound data too large";
+    return {};
+  }
+  DecodeJob job([copy = std::vector<std::uint8_t>(data.begin(), data.end()), frequency = mFrequency,
+                 frameBytes = mFrameBytes] {
+    std::string error;
+    return decodeFor(copy, frequency, frameBytes, error);
+  });
+  std::shared_future<std::shared_ptr<const PcmData>> result = job.get_future().share();
+  {
+    const std::lock_guard<std::mutex> hold(mJobsLock);
+    mJobs.push_back(std::move(job));
+  }
+  if (!mDecoder.joinable()) {
+    try {
+      mDecoder = std::thread([this] { runDecoder(); });
+    } catch (const std::system_error&) {
+      // No thread to be had: decoded here and now.
+      const std::lock_guard<std::mutex> hold(mJobsLock);
+      for (DecodeJob& waiting : mJobs) waiting();
+      mJobs.clear();
+      return result;
+    }
+  }
+  mJobsChanged.notify_one();
+  return result;
+}
+
+void AudioOutput::runDecoder() {
+  for (;;) {
+    DecodeJob job;
+    {
+      std::unique_lock<std::mutex> hold(mJobsLock);
+      mJobsChanged.wait(hold, [this] { return mStopping || !mJobs.empty(); });
+      if (mJobs.empty()) return;  // stopping, and nothing left to decode
+      job = std::move(mJobs.front());
+      mJobs.pop_front();
+    }
+    job();
+  }
+}
+
+void AudioOutput::stopDecoder() {
+  if (!mDecoder.joinable()) return;
+  {
+    const std::lock_guard<std::mutex> hold(mJobsLock);
+    mStopping = true;
+  }
+  mJobsChanged.notify_one();
+  mDecoder.join();
+  mStopping = false;
 }
 
 int AudioOutput::start(std::shared_ptr<const PcmData> data, double startMs, int plays) {
@@ -194,6 +285,7 @@ int AudioOutput::busyChannels() const {
 }
 
 void AudioOutput::close() {
+  stopDecoder();
   if (mOpen) {
     for (int i = 0; i < int(mSlots.size()); ++i) halt(i);
     Mix_CloseAudio();

@@ -2,16 +2,22 @@
 // (the system's own, or a silent one when there is none), decodes compressed
 // sound data into the device's sample format and plays it on mixer channels.
 //
-// Only the media classes use it. Everything here runs on the main thread; no
+// Only the media classes use it. Everything here runs on the main thread, but for
+// the decoding of MP3 and OGG data that `decodeLater` hands to its own thread; no
 // callback of the audio thread reaches this code, so the mixer's own notion of
 // "finished" is never consulted: channels end when their owner says so.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
+#include <future>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
@@ -47,6 +53,17 @@ class AudioOutput {
   // Decodes WAV, OGG or MP3 data; null (with `error()` set) when the data
   // cannot be decoded or no device could be opened.
   std::shared_ptr<const PcmData> decode(std::span<const std::uint8_t> data);
+  // Whether `data` begins as MP3 (a tag or a frame header) or OGG data does: the formats whose
+  // decoding takes long enough to be worth a worker.
+  static bool isCompressedStream(std::span<const std::uint8_t> data);
+  // Whether the start of `data` (its tag and about a second of sound) decodes: what a load checks
+  // before it hands the rest to `decodeLater`, so that data which is no sound fails at once.
+  bool startDecodes(std::span<const std::uint8_t> data);
+  // Decodes a copy of `data` on the output's decoding thread (one decoding at a time, in the
+  // order handed over); the future gives the samples, or null when the data does not decode. An
+  // invalid future (with `error()` set) when no device could be opened.
+  std::shared_future<std::shared_ptr<const PcmData>> decodeLater(
+      std::span<const std::uint8_t> data);
 
   // Starts `data` from `startMs`, `plays` times in a row (at least once).
   // Returns the channel number, or -1 when every channel is busy.
@@ -69,6 +86,9 @@ class AudioOutput {
   AudioOutput() = default;
   ~AudioOutput();
   bool openDevice();
+  // The decoding itself, for the device's format; null with `error` set when it fails.
+  static std::shared_ptr<const PcmData> decodeFor(std::span<const std::uint8_t> data, int frequency,
+                                                  std::size_t frameBytes, std::string& error);
 
   struct Slot {
     std::shared_ptr<const PcmData> data;  // kept alive while the mixer reads it
@@ -81,6 +101,18 @@ class AudioOutput {
   std::size_t mFrameBytes = 0;
   std::string mError;
   std::vector<Slot> mSlots;
+
+  // The decoding thread: made by the first `decodeLater`, ended by `close` (and so at the end of
+  // the process) once every decoding handed to it is done, so the device never closes under one
+  // and no decoding outlives the output.
+  using DecodeJob = std::packaged_task<std::shared_ptr<const PcmData>()>;
+  void runDecoder();
+  void stopDecoder();
+  std::thread mDecoder;
+  std::mutex mJobsLock;
+  std::condition_variable mJobsChanged;
+  std::deque<DecodeJob> mJobs;
+  bool mStopping = false;
 };
 
 }  // namespace host::media

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <span>
 #include <string_view>
@@ -30,7 +31,10 @@ class Sound : public Object {
   // Decodes `bytesLength` bytes of `bytes` from its cursor and moves the
   // cursor past them. Throws the end-of-file error when fewer bytes are
   // available and ArgumentError when the data is not a sound; a sound loaded
-  // before stays as it was in both cases.
+  // before stays as it was in both cases. MP3 and OGG data whose start
+  // decodes is decoded whole on another thread: the sound waits for it when
+  // first played or measured (and stays as it was, with a trace line, in the
+  // rare case that the data stops decoding past its start).
   void loadCompressedDataFromByteArray(utils::ByteArray* bytes, uint32_t bytesLength);
   // The same from memory and from a file (ArgumentError when it cannot be read).
   void loadCompressedData(std::span<const uint8_t> data);
@@ -46,7 +50,12 @@ class Sound : public Object {
                          const SoundTransform* sndTransform = nullptr);
 
  private:
-  std::shared_ptr<const PcmData> mData;
+  // The samples, once a decoding on a worker is taken up.
+  const std::shared_ptr<const PcmData>& data() const;
+
+  mutable std::shared_ptr<const PcmData> mData;
+  // Valid while a decoding on a worker has not been taken up.
+  mutable std::shared_future<std::shared_ptr<const PcmData>> mPending;
 };
 
 }  // namespace host::media

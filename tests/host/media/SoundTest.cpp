@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "host/media/SoundTransform.h"
 #include "host/runtime/RunLoop.h"
 #include "host/utils/ByteArray.h"
+#include "host/utils/DecodeMemo.h"
 #include "host/utils/TimerFunctions.h"
 #include "support/VirtualClock.h"
 #include "support/WavData.h"
@@ -216,6 +218,45 @@ TEST_F(SoundTest, LoadsFromTheByteArrayCursor) {
   const std::vector<uint8_t> garbage(100, 7);
   EXPECT_THROW(s->loadCompressedData(garbage), ArgumentError);
   EXPECT_DOUBLE_EQ(s->length(), 50);  // the earlier sound stays
+}
+
+// Without kept results, MP3 and OGG data whose start decodes is decoded on the output's own
+// thread and taken up when the sound is first measured or played; data that only begins like a
+// stream fails at once as before, keeping the earlier sound; loads keep their order.
+TEST_F(SoundTest, StreamDataDecodesOnAnotherThreadAndBadStreamStillFailsAtOnce) {
+  utils::setDecodeMemo(false);
+  struct Memo {
+    ~Memo() { utils::setDecodeMemo(true); }
+  } restore;
+  std::ifstream file(std::string(HK_SOURCE_DIR) + "/tests/host/media/data/tone3s.mp3",
+                     std::ios::binary);
+  const std::vector<uint8_t> tone{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_GT(tone.size(), 16u * 1024);  // longer than the start a load decodes at once
+  std::vector<uint8_t> fakeMp3 = {0xFF, 0xFB, 0x70, 0xC4};
+  fakeMp3.resize(400, 0);
+  std::vector<uint8_t> fakeOgg = {'O', 'g', 'g', 'S'};
+  fakeOgg.resize(400, 0);
+  EXPECT_TRUE(AudioOutput::isCompressedStream(tone));
+  EXPECT_TRUE(AudioOutput::isCompressedStream(fakeOgg));
+  EXPECT_FALSE(AudioOutput::isCompressedStream(makeWavMs(10)));
+
+  std::vector<uint8_t> noise(100, 7);
+  Ref<Sound> s = sound(50);
+  for (const std::vector<uint8_t>* bad : {&fakeMp3, &fakeOgg, &noise}) {
+    EXPECT_THROW(s->loadCompressedData(*bad), ArgumentError);
+    EXPECT_DOUBLE_EQ(s->length(), 50);
+  }
+  s->loadCompressedData(tone);
+  EXPECT_NEAR(s->length(), 3040, 80);  // the whole of it (and the coder's padding), not its start
+  EXPECT_TRUE(s->play());
+  // A later load wins over one still decoding; a sound the output closed under still decodes.
+  s->loadCompressedData(tone);
+  s->loadCompressedData(makeWavMs(30));
+  EXPECT_DOUBLE_EQ(s->length(), 30);
+  Ref<Sound> other = make<Sound>();
+  other->loadCompressedData(tone);
+  AudioOutput::instance().close();
+  EXPECT_NEAR(other->length(), 3040, 80);
 }
 
 TEST_F(SoundTest, LoadsFromAFile) {
