@@ -9,8 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "host/core/Trace.h"
@@ -186,19 +184,21 @@ std::shared_future<std::shared_ptr<const PcmData>> AudioOutput::decodeLater(
     const std::lock_guard<std::mutex> hold(mJobsLock);
     mJobs.push_back(std::move(job));
   }
-  if (!mDecoder.joinable()) {
-    try {
-      mDecoder = std::thread([this] { runDecoder(); });
-    } catch (const std::system_error&) {
-      // No thread to be had: decoded here and now.
-      const std::lock_guard<std::mutex> hold(mJobsLock);
-      for (DecodeJob& waiting : mJobs) waiting();
-      mJobs.clear();
-      return result;
-    }
+  if (mDecoder == nullptr) mDecoder = SDL_CreateThread(&decoderMain, "sound decoding", this);
+  if (mDecoder == nullptr) {
+    // No thread to be had: decoded here and now.
+    const std::lock_guard<std::mutex> hold(mJobsLock);
+    for (DecodeJob& waiting : mJobs) waiting();
+    mJobs.clear();
+    return result;
   }
   mJobsChanged.notify_one();
   return result;
+}
+
+int AudioOutput::decoderMain(void* output) {
+  static_cast<AudioOutput*>(output)->runDecoder();
+  return 0;
 }
 
 void AudioOutput::runDecoder() {
@@ -216,13 +216,14 @@ void AudioOutput::runDecoder() {
 }
 
 void AudioOutput::stopDecoder() {
-  if (!mDecoder.joinable()) return;
+  if (mDecoder == nullptr) return;
   {
     const std::lock_guard<std::mutex> hold(mJobsLock);
     mStopping = true;
   }
   mJobsChanged.notify_one();
-  mDecoder.join();
+  SDL_WaitThread(mDecoder, nullptr);
+  mDecoder = nullptr;
   mStopping = false;
 }
 

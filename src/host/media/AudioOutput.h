@@ -17,10 +17,10 @@
 #include <mutex>
 #include <span>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace host::media {
 
@@ -105,10 +105,13 @@ class AudioOutput {
   // The decoding thread: made by the first `decodeLater`, ended by `close` (and so at the end of
   // the process) once every decoding handed to it is done, so the device never closes under one
   // and no decoding outlives the output.
+  // An SDL thread, as the decoders set SDL's error text, kept per thread: SDL lets go of it when
+  // its own threads end.
   using DecodeJob = std::packaged_task<std::shared_ptr<const PcmData>()>;
+  static int decoderMain(void* output);
   void runDecoder();
   void stopDecoder();
-  std::thread mDecoder;
+  SDL_Thread* mDecoder = nullptr;
   std::mutex mJobsLock;
   std::condition_variable mJobsChanged;
   std::deque<DecodeJob> mJobs;
