@@ -1,7 +1,6 @@
 # Every header under src/ compiles on its own: one translation unit per header that includes
 # it and nothing else, built with the default preset. Nothing is precompiled here: a
-# precompiled header would hide a missing include, and loading one costs more than most headers
-# take to compile (2.2 s against 0.1 s for a small one; about a quarter of the whole check).
+# precompiled header would hide a missing include, the standard ones too.
 file(GLOB_RECURSE hk_headers CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR}/src
   ${CMAKE_SOURCE_DIR}/src/*.h)
 set(hk_header_units)
