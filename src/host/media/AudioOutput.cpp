@@ -4,7 +4,6 @@
 #include <SDL_mixer.h>
 #include <dlfcn.h>
 
-#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -153,7 +152,7 @@ bool AudioOutput::isCompressedStream(std::span<const std::uint8_t> data) {
          (data[1] & 0x06) != 0;
 }
 
-bool AudioOutput::startDecodes(std::span<const std::uint8_t> data) {
+bool AudioOutput::worthDecodingLater(std::span<const std::uint8_t> data) {
   if (!open()) return false;
   // An MP3's tag (ID3v2: ten bytes, then its size in seven-bit bytes) may hold pictures: the
   // sound starts after it.
@@ -162,7 +161,8 @@ bool AudioOutput::startDecodes(std::span<const std::uint8_t> data) {
     start = 10 + ((std::size_t(data[6] & 0x7F) << 21) | (std::size_t(data[7] & 0x7F) << 14) |
                   (std::size_t(data[8] & 0x7F) << 7) | std::size_t(data[9] & 0x7F));
   constexpr std::size_t kSecondOrSo = 16 * 1024;
-  const std::size_t length = std::min(data.size(), start + kSecondOrSo);
+  if (data.size() <= start + kSecondOrSo) return false;
+  const std::size_t length = start + kSecondOrSo;
   std::string error;
   return decodeFor(data.first(length), mFrequency, mFrameBytes, error) != nullptr;
 }

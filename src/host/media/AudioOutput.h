@@ -56,9 +56,10 @@ class AudioOutput {
   // Whether `data` begins as MP3 (a tag or a frame header) or OGG data does: the formats whose
   // decoding takes long enough to be worth a worker.
   static bool isCompressedStream(std::span<const std::uint8_t> data);
-  // Whether the start of `data` (its tag and about a second of sound) decodes: what a load checks
-  // before it hands the rest to `decodeLater`, so that data which is no sound fails at once.
-  bool startDecodes(std::span<const std::uint8_t> data);
+  // Whether `data` is worth handing to `decodeLater`: it is longer than its start (its tag and
+  // about a second of sound), and that start decodes, so that data which is no sound fails at
+  // once. Shorter data is decoded whole as quickly as its start would be, so it is not.
+  bool worthDecodingLater(std::span<const std::uint8_t> data);
   // Decodes a copy of `data` on the output's decoding thread (one decoding at a time, in the
   // order handed over); the future gives the samples, or null when the data does not decode. An
   // invalid future (with `error()` set) when no device could be opened.

@@ -36,13 +36,13 @@ void Sound::loadCompressedData(std::span<const uint8_t> data) {
   const runtime::StartStep step(
       "sound", runtime::startTimesOn() ? std::to_string(data.size()) + " bytes" : "");
   AudioOutput& output = AudioOutput::instance();
-  // MP3 and OGG data whose start decodes is decoded whole on the output's decoding thread, and
-  // taken up when the sound is first played or measured; other data, and data whose start does
-  // not decode, here and now, as before (so that data which is no sound fails at once). A
-  // process that keeps decoded results decodes here, as the kept results are not shared between
-  // threads.
+  // MP3 and OGG data longer than its start, whose start decodes, is decoded whole on the
+  // output's decoding thread and taken up when the sound is first played or measured; other data,
+  // and data whose start does not decode, here and now, as before (so that data which is no
+  // sound fails at once, and short data is decoded once). A process that keeps decoded results
+  // decodes here, as the kept results are not shared between threads.
   if (!utils::decodeMemoOn() && AudioOutput::isCompressedStream(data) &&
-      output.startDecodes(data)) {
+      output.worthDecodingLater(data)) {
     std::shared_future<std::shared_ptr<const PcmData>> later = output.decodeLater(data);
     if (!later.valid()) throw runtime_errors::soundData(output.error());
     this->data();  // a decoding still pending before this one ends first
