@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <link.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -181,15 +182,44 @@ int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& 
   return kExitSuccess;
 }
 
+// Start-up touches well over a hundred megabytes of fresh memory: decoded pictures, the
+// textures the driver clears when it makes them, sound samples. The first touch of each 4 KB
+// page is a fault, and under a hypervisor a fault costs some 10 us: 40 ms for one 2048x2048
+// texture, half the start. Faults on large pages (2 MB) are 512 times fewer. So the heap is set
+// up once, before anything big is made:
+// - one arena for every thread, so that pictures decoded on workers come from it too;
+// - blocks up to the allocator's limit (32 MB) from the heap instead of mappings of their own,
+//   and the heap never trimmed, so the memory of a freed picture serves the next one;
+// - the heap grown at once by kLargePageHeap of address space marked for large pages. Nothing
+//   of it is touched here: it becomes resident as it is used, as before.
+// Where the system gives no large pages the mark is ignored and only the reuse remains. The
+// sanitizers bring their own allocator, which these settings do not reach.
+void prepareHeap() {
+#if !defined(__SANITIZE_ADDRESS__)
+  constexpr size_t kLargePageHeap = size_t(256) << 20;
+  constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
+  mallopt(M_ARENA_MAX, 1);
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, int(kLargePageHeap));
+  mallopt(M_TOP_PAD, int(kLargePageHeap));
+  // A block larger than the free top of the heap makes the heap grow, by the pad above.
+  void* const block = malloc(mallinfo2().keepcost + (size_t(256) << 10));
+  const auto from = (reinterpret_cast<uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+  const auto to = reinterpret_cast<uintptr_t>(sbrk(0)) & ~(kLargePage - 1);
+  // Only when the block did come from the heap's top (not from a mapping of its own).
+  if (block != nullptr && to > from && to - from <= 2 * kLargePageHeap)
+    madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+  free(block);
+  mallopt(M_TOP_PAD, 128 << 10);
+#endif
+}
+
 }  // namespace
 
 int runApp(int argc, const char* const* argv, const AppContent& content, std::ostream& out,
            std::ostream& err, const OptionsCheck& check) {
   startMark("main", "");
-  // Large blocks (decoded pictures, upload buffers, sound samples) go back to the system when
-  // freed. Left to itself the allocator raises this threshold to the largest block freed so
-  // far, and the megabytes of each decoded atlas then stay resident in its heaps after upload.
-  mallopt(M_MMAP_THRESHOLD, 1 << 20);
+  prepareHeap();
   const ParsedOptions parsed = parseAppOptions(argc, argv);
   if (parsed.options.help) {
     out << usageText();
