@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -212,6 +213,31 @@ TEST(RunLoopTest, CallbacksScheduledDuringAFrameWaitForTheNext) {
   EXPECT_EQ(log, (Log{"outer"}));
   clock.step();
   EXPECT_EQ(log, (Log{"outer", "inner@66"}));
+}
+
+// On the real clock, one-off callbacks that come due between two frames run then: a chain of
+// 1 ms timeouts ends before the next frame instead of taking a frame a step. A repeating timer
+// still runs at most once a frame.
+TEST(RunLoopTest, OnTheRealClockOneOffCallbacksRunBetweenFrames) {
+  RunLoop::resetForTests();
+  RunLoop::setVirtualClock(false);
+  RunLoop::setFrameRate(4);  // 250 ms between frames: room for the chain on a busy machine
+  std::vector<uint64_t> chainFrames;
+  std::function<void()> step = [&] {
+    chainFrames.push_back(RunLoop::frameCount());
+    if (chainFrames.size() < 5) utils::setTimeout(Function(step), 1);
+  };
+  int intervalRuns = 0;
+  RunLoop::setInputHandler([&] {
+    if (RunLoop::frameCount() == 1) {
+      utils::setTimeout(Function(step), 1);
+      utils::setInterval(Function([&intervalRuns] { ++intervalRuns; }), 1);
+    }
+  });
+  RunLoop::run([] { return RunLoop::frameCount() < 2; });
+  EXPECT_EQ(chainFrames, (std::vector<uint64_t>{1, 1, 1, 1, 1}));
+  EXPECT_EQ(intervalRuns, 1);  // in the second frame only
+  RunLoop::resetForTests();
 }
 
 }  // namespace

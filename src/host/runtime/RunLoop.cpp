@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <thread>
@@ -93,19 +94,20 @@ uint32_t newId(State& s) {
 double sanitize(double ms) { return std::isnan(ms) ? 0 : ms; }
 
 // The first callback of the queue that is due at `time` and was scheduled
-// before `limit`; 0 when there is none.
-uint32_t nextDue(const State& s, double time, uint64_t limit) {
+// before `limit` (with `oneOffOnly`, the first that does not repeat); 0 when there is none.
+uint32_t nextDue(const State& s, double time, uint64_t limit, bool oneOffOnly = false) {
   for (const auto& [key, id] : s.order) {
     if (key.first > time + kEpsilon) break;
-    if (key.second < limit) return id;
+    if (key.second < limit && !(oneOffOnly && s.entries.at(id).repeating)) return id;
   }
   return 0;
 }
 
-void runDueCallbacks(State& s) {
+// Runs the callbacks due at `time` that were scheduled before the call, in due-time order; with
+// `oneOffOnly` the repeating ones keep their place for the frame.
+void runDueCallbacks(State& s, double time, bool oneOffOnly) {
   const uint64_t limit = s.nextSequence;
-  const double time = s.frameTime;
-  while (const uint32_t id = nextDue(s, time, limit)) {
+  while (const uint32_t id = nextDue(s, time, limit, oneOffOnly)) {
     TimerEntry entry = std::move(s.entries[id]);
     s.order.erase({entry.due, entry.sequence});
     s.entries.erase(id);
@@ -119,6 +121,27 @@ void runDueCallbacks(State& s) {
     }
     (*callback)();
   }
+}
+
+// On the real clock, between two frames: a one-off callback (a timer, a finished load, a new GPU
+// context) runs when it comes due instead of waiting for the next frame, so a chain of them
+// (a load whose end starts the next, a 1 ms timer that schedules another) takes the time its
+// steps take rather than a frame a step. Repeating timers keep their turn at the frame, once a
+// frame. Returns at `frameStart`.
+void waitForFrame(State& s, SteadyClock::time_point frameStart) {
+  for (;;) {
+    const uint32_t id = nextDue(s, std::numeric_limits<double>::infinity(), s.nextSequence, true);
+    if (id == 0) break;
+    const auto due =
+        s.realStart +
+        std::chrono::duration_cast<SteadyClock::duration>(
+            std::chrono::duration<double, std::milli>(s.entries.at(id).due - s.realOffset));
+    if (due >= frameStart) break;
+    std::this_thread::sleep_until(due);
+    runDueCallbacks(s, realNow(s), true);
+    if (s.virtualClock) return;  // a callback switched the clock: the frame loop decides
+  }
+  std::this_thread::sleep_until(frameStart);
 }
 
 // Found by name by code that follows the application's activation.
@@ -179,7 +202,7 @@ void RunLoop::runFrame() {
     const Callback handler = s.inputHandler;
     handler();
   }
-  runDueCallbacks(s);
+  runDueCallbacks(s, s.frameTime, false);
   events::EventDispatcher::broadcastEnterFrame();
 }
 
@@ -197,7 +220,7 @@ void RunLoop::run(const std::function<bool()>& keepRunning) {
     next += period;
     const auto current = SteadyClock::now();
     if (next < current - period) next = current;  // far behind: do not try to catch up
-    std::this_thread::sleep_until(next);
+    waitForFrame(state(), next);
   } while (keepRunning());
 }
 

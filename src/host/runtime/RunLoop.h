@@ -11,6 +11,9 @@
 //      order, ties in scheduling order. Only callbacks scheduled before this
 //      step began run in it, so a repeating one runs at most once per frame.
 //   3. Every dispatcher listening for "enterFrame" receives it.
+// Between frames on the real clock (run), a callback that is not repeating
+// runs as soon as it is due rather than at the next frame's step 2. The
+// virtual clock has no time between frames: everything waits for a frame.
 // Everything runs on the calling thread. A callback or listener that throws
 // ends the frame there; the error reaches the caller of runFrame, and the
 // callbacks not run yet stay due for the next frame.
