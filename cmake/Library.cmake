@@ -33,8 +33,9 @@ endfunction()
 
 # hk_test(<name> DIRS <dir>... DEPS <target>... [PCH <header>...] [COST <n>] [SOLO <suite>...])
 # One GoogleTest executable per library. COST: the cost CTest gives each of its suites until it
-# has measured them (it starts the costliest first). SOLO: suites of few long tests, each test in
-# a process of its own so that CTest can run them side by side.
+# has measured them (it starts the costliest first), for an executable of long tests, whose
+# larger suites are then cut into parts run side by side (cmake/TestSuites.cmake). SOLO: suites
+# of few long tests, each test in a process of its own.
 function(hk_test name)
   cmake_parse_arguments(ARG "" "COST" "DIRS;DEPS;PCH;SOLO" ${ARGN})
   set(sources)

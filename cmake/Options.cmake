@@ -27,3 +27,12 @@ if(HK_SANITIZE)
   target_sources(hk_options INTERFACE
     $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:${CMAKE_SOURCE_DIR}/src/LeakSuppressions.cpp>)
 endif()
+
+# Every program links with LLVM's linker where the compiler can use it (scripts/setup installs
+# it): it links the test executables and the sanitizer build's programs in a fraction of the
+# system linker's time.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld HK_HAVE_LLD)
+if(HK_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()

@@ -2,9 +2,12 @@
 # and writes one CTest test per suite, all of a suite's tests in one process.
 # Starting a process costs more than most tests (the GPU context, the sanitizers'
 # start-up), so this keeps the run short while `ctest -R` still picks a library
-# ("<library>.") or a suite by name. A suite of more than CHUNK tests is cut into
-# GoogleTest shards ("<library>.<Suite>:<i>/<n>") so that CTest can run its parts
-# side by side; a SOLO suite is cut into one part per test.
+# ("<library>.") or a suite by name. In an executable given a COST (one of long
+# tests) a suite of more than CHUNK tests is cut into GoogleTest shards
+# ("<library>.<Suite>:<i>/<n>") so that CTest can run its parts side by side; a SOLO
+# suite is cut into one part per test. The other executables' tests take milliseconds:
+# there a suite stays whole, since each further process would cost far more than its tests
+# (about half a second each under the sanitizers).
 #   EXE     the test executable
 #   PREFIX  the library's name, put in front of each suite's name
 #   OUT     the CTest file to write
@@ -57,7 +60,13 @@ endif()
 
 set(script "")
 foreach(suite IN LISTS suites)
-  set(chunk ${CHUNK})
+  if(COST GREATER 0)
+    set(chunk ${CHUNK})
+  elseif(count_${suite} GREATER 0)
+    set(chunk ${count_${suite}})
+  else()
+    set(chunk 1)
+  endif()
   set(cost ${COST})
   list(FIND solo "${suite}" solo_index)
   if(solo_index GREATER -1)
