@@ -191,16 +191,16 @@ int runDriver(StageDriver& driver, const AppOptions& options, const AppContent& 
 // - blocks up to the allocator's limit (32 MB) from the heap instead of mappings of their own,
 //   and the heap never trimmed, so the memory of a freed picture serves the next one;
 // - the heap grown at once by kLargePageHeap of address space marked for large pages, enough
-//   for the start to the chapter map. Nothing of it is touched here: it becomes resident as it
-//   is used, as before. A larger mark costs a battle tens of megabytes of large pages filled
-//   only in part.
-// The price: freed blocks stay with the heap. The peak at the map is about 15 MB higher, the
-// busiest battle's about 20 MB.
+//   for the start to the chapter map in a window too (the window's surfaces come first). Nothing
+//   of it is touched here: it becomes resident as it is used, as before. A larger mark costs a
+//   battle tens of megabytes of large pages filled only in part.
+// The price: freed blocks stay with the heap, and large pages are resident whole. The peak at
+// the map is about 15 MB higher, the busiest battle's about 30 MB (296-300 MB against 269).
 // Where the system gives no large pages the mark is ignored and only the reuse remains. The
 // sanitizers bring their own allocator, which these settings do not reach.
 void prepareHeap() {
 #if !defined(__SANITIZE_ADDRESS__)
-  constexpr size_t kLargePageHeap = size_t(96) << 20;
+  constexpr size_t kLargePageHeap = size_t(128) << 20;
   constexpr uintptr_t kLargePage = uintptr_t(2) << 20;
   mallopt(M_ARENA_MAX, 1);
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
