@@ -1,6 +1,5 @@
 #include "HeapCount.h"
 
-#include <cxxabi.h>
 #include <dlfcn.h>
 #include <elf.h>
 #include <execinfo.h>
@@ -18,6 +17,8 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+
+#include "host/core/ValueConvert.h"
 
 namespace {
 
@@ -132,14 +133,6 @@ const ProgramSymbols& programSymbols() {
   return symbols;
 }
 
-std::string demangled(const char* name) {
-  int status = 0;
-  char* text = abi::__cxa_demangle(name, nullptr, nullptr, &status);
-  std::string result = status == 0 && text ? text : name;
-  std::free(text);
-  return result;
-}
-
 // The function holding a return address (looked up one byte back: a call that ends a function
 // returns past it), and the file it is in.
 std::string functionAt(void* returnAddress, std::string* module) {
@@ -153,10 +146,10 @@ std::string functionAt(void* returnAddress, std::string* module) {
                                   [](uintptr_t a, const Symbol& s) { return a < s.start; });
     if (after != program.sorted.begin()) {
       const Symbol& s = *std::prev(after);
-      if (pc < s.start + std::max<uintptr_t>(s.size, 1)) return demangled(s.name);
+      if (pc < s.start + std::max<uintptr_t>(s.size, 1)) return host::detail::demangledName(s.name);
     }
   }
-  if (info.dli_sname) return demangled(info.dli_sname);
+  if (info.dli_sname) return host::detail::demangledName(info.dli_sname);
   const char* slash = info.dli_fname ? std::strrchr(info.dli_fname, '/') : nullptr;
   char text[64];
   std::snprintf(text, sizeof text, "+0x%zx",
